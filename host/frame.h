@@ -1,0 +1,34 @@
+// One picture as the player sees it: the screen's mode, its attributes and
+// the palette they are seen through, copied at a step boundary of the game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vortaki {
+
+enum class ScreenMode {
+  Text,             // the host's text state before the game's first mode switch
+  Graphics640x480,  // VGA mode 12h: 640 x 480, 16 attributes through the palette
+  Text80x25,        // 80 x 25 character cells, light grey on black
+};
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows80x25 = 25;
+
+// A palette entry: red, green, blue levels of the 6-bit VGA DAC, 0..63 each.
+struct Rgb6 {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+
+struct Frame {
+  ScreenMode mode = ScreenMode::Text;
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // attributes, row-major
+  std::array<Rgb6, 16> palette{};
+  std::array<char, kTextColumns * kTextRows80x25> text{};            // Text80x25 cells, row-major
+};
+
+}  // namespace vortaki

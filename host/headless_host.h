@@ -1,0 +1,81 @@
+// The headless host: an emulated clock that only ever jumps forward, keys
+// from a script, pictures taken on request at step boundaries, and the
+// speaker's output kept as a list of changes. It never reads the real clock,
+// so a run with the same script is the same run every time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "host/host.h"
+
+namespace vortaki {
+
+class HeadlessHost : public Host, public SoundSink {
+ public:
+  static constexpr Nanos kNever = std::numeric_limits<Nanos>::max();
+
+  explicit HeadlessHost(TimeOfDay start = {});
+
+  // A key press that reaches the keyboard at the first moment the clock
+  // reaches `at`. Presses must come in time order.
+  void scheduleKey(Nanos at, const KeyEvent& key);
+  // The program is stopped (ProgramStop) once the clock reaches `at`.
+  void stopAt(Nanos at) { stopAt_ = at; }
+  // `take` runs at the first step boundary or wait at or after `at` whose
+  // picture is not held (see FrameSource::frameHeld). Requests must come in time order.
+  void scheduleSnapshot(Nanos at, std::function<void()> take);
+
+  struct SoundChange {
+    std::uint64_t tick;
+    int freqHz;
+  };
+  const std::vector<SoundChange>& soundLog() const { return sound_; }
+  bool ended() const { return ended_; }
+  const FrameSource* frames() const { return frames_; }
+
+  // Host
+  Nanos now() const override { return now_; }
+  TimeOfDay startTime() const override { return start_; }
+  void spend(Nanos cost) override;
+  void stepBoundary() override;
+  void waitUntil(Nanos deadline) override;
+  void attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) override;
+  SoundSink& soundSink() override { return *this; }
+  void programEnded() override { ended_ = true; }
+
+  // SoundSink
+  void sound(std::uint64_t tick, int freqHz) override { sound_.push_back({tick, freqHz}); }
+
+ private:
+  struct ScheduledKey {
+    Nanos at;
+    KeyEvent key;
+  };
+  struct ScheduledSnapshot {
+    Nanos at;
+    std::function<void()> take;
+  };
+
+  // Advances the clock to t (never backwards) and lets everything due happen.
+  // Returns true when a key press was delivered.
+  bool advanceTo(Nanos t, bool boundary);
+  Nanos nextEvent() const;
+
+  TimeOfDay start_;
+  Nanos now_ = 0;
+  Nanos stopAt_ = kNever;
+  std::uint64_t playedTick_ = 0;
+  std::deque<ScheduledKey> keys_;
+  std::deque<ScheduledSnapshot> snapshots_;
+  std::vector<SoundChange> sound_;
+  KeySink* keySink_ = nullptr;
+  FrameSource* frames_ = nullptr;
+  PlaybackClient* playback_ = nullptr;
+  bool ended_ = false;
+};
+
+}  // namespace vortaki

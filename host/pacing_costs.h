@@ -1,0 +1,22 @@
+// The cost table of the emulated machine: what each step of the game and
+// each service operation costs in emulated time. Calibrated so that a shot,
+// a wipe, a flicker and a scroll take as long on screen as they should; see
+// docs/pacing.md for the targets and the figures measured.
+#pragma once
+
+#include "host/time_base.h"
+
+namespace vortaki::pacing {
+
+inline constexpr Nanos kDispatchPoint = 5'000;      // one step of a game routine
+inline constexpr Nanos kServiceCall = 1'000;        // fixed part of any service operation
+inline constexpr Nanos kPixelSet = 100;             // setPixel, line and circle pixels
+inline constexpr Nanos kPixelFill = 20;             // filled boxes, clears, flood fills, per pixel
+inline constexpr Nanos kPixelPut = 1'000;           // image put, per pixel
+inline constexpr Nanos kPixelCapture = 20;          // image capture, per pixel
+inline constexpr Nanos kCharacter = 320'000;        // one character drawn into its cell
+inline constexpr Nanos kScroll = 10'000'000;        // the text window moved up one row
+inline constexpr Nanos kKeyPoll = 1'000;            // pollKey
+inline constexpr Nanos kPaletteEntry = 1'000;       // one DAC write
+
+}  // namespace vortaki::pacing

@@ -1,0 +1,8 @@
+// The options screen: FX, MUSIC, SPEED and SENS.
+#pragma once
+
+namespace vortaki {
+
+void ShowOptions();
+
+}  // namespace vortaki

@@ -1,0 +1,1 @@
+// Keeps the replay library non-empty until the tool has its sources.
