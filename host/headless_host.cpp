@@ -1,3 +1,6 @@
+// The headless host's clock: it jumps from one step, cost or scheduled event
+// to the next, delivering keys, taking pictures and advancing the speaker's
+// playback on the way.
 #include "host/headless_host.h"
 
 #include <algorithm>
@@ -8,10 +11,28 @@ namespace vortaki {
 
 HeadlessHost::HeadlessHost(TimeOfDay start) : start_(start) {}
 
-void HeadlessHost::scheduleKey(Nanos at, const KeyEvent& key) { keys_.push_back({at, key}); }
+namespace {
+
+// `now + cost` without running past the end of the clock.
+Nanos later(Nanos now, Nanos cost) {
+  if (cost <= 0) return now;
+  return now > HeadlessHost::kNever - cost ? HeadlessHost::kNever : now + cost;
+}
+
+}  // namespace
+
+// Requests given out of time order are slotted in after every one due no later,
+// so each still happens at its own time.
+void HeadlessHost::scheduleKey(Nanos at, const KeyEvent& key) {
+  const auto pos = std::upper_bound(keys_.begin(), keys_.end(), at,
+                                    [](Nanos t, const ScheduledKey& k) { return t < k.at; });
+  keys_.insert(pos, {at, key});
+}
 
 void HeadlessHost::scheduleSnapshot(Nanos at, std::function<void()> take) {
-  snapshots_.push_back({at, std::move(take)});
+  const auto pos = std::upper_bound(snapshots_.begin(), snapshots_.end(), at,
+                                    [](Nanos t, const ScheduledSnapshot& s) { return t < s.at; });
+  snapshots_.insert(pos, {at, std::move(take)});
 }
 
 void HeadlessHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) {
@@ -33,7 +54,7 @@ Nanos HeadlessHost::nextEvent() const {
 }
 
 bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
-  now_ = std::max(now_, t);
+  now_ = std::max(now_, std::min(t, stopAt_));  // the clock stops at the stop time
   if (playback_ != nullptr) {
     const std::uint64_t tick = nanosToBaseTick(now_);
     if (tick != playedTick_) {
@@ -59,13 +80,16 @@ bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
   return delivered;
 }
 
-void HeadlessHost::spend(Nanos cost) { advanceTo(now_ + cost, false); }
+void HeadlessHost::spend(Nanos cost) { advanceTo(later(now_, cost), false); }
 
-void HeadlessHost::stepBoundary() { advanceTo(now_ + pacing::kDispatchPoint, true); }
+void HeadlessHost::stepBoundary() { advanceTo(later(now_, pacing::kDispatchPoint), true); }
 
 void HeadlessHost::waitUntil(Nanos deadline) {
   while (now_ < deadline) {
     const Nanos target = std::min(deadline, std::max(now_, nextEvent()));
+    // Nothing scheduled can ever end this wait (a wait for a key with no key
+    // left and no stop time): the run is over.
+    if (target == kNever) throw ProgramStop{};
     if (advanceTo(target, true)) return;  // a key press: the caller re-checks
   }
   advanceTo(now_, true);

@@ -21,12 +21,14 @@ class HeadlessHost : public Host, public SoundSink {
   explicit HeadlessHost(TimeOfDay start = {});
 
   // A key press that reaches the keyboard at the first moment the clock
-  // reaches `at`. Presses must come in time order.
+  // reaches `at`. Presses for the same moment arrive in the order given.
   void scheduleKey(Nanos at, const KeyEvent& key);
-  // The program is stopped (ProgramStop) once the clock reaches `at`.
+  // The program is stopped (ProgramStop) once the clock reaches `at`; the
+  // clock never runs past it. A wait that nothing scheduled can end stops it too.
   void stopAt(Nanos at) { stopAt_ = at; }
   // `take` runs at the first step boundary or wait at or after `at` whose
-  // picture is not held (see FrameSource::frameHeld). Requests must come in time order.
+  // picture is not held (see FrameSource::frameHeld). Requests for the same
+  // moment run in the order given.
   void scheduleSnapshot(Nanos at, std::function<void()> take);
 
   struct SoundChange {

@@ -4,6 +4,7 @@
 // thread; handlers always run on the game thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -40,11 +41,39 @@ class Keyboard : public KeySink {
   std::uint64_t pressCount() const { return presses_.load(std::memory_order_acquire); }
 
  private:
+  enum class TrapState : std::uint8_t { Off, On, Held };
+  struct Trap {
+    TrapHandler handler = nullptr;
+    TrapState state = TrapState::Off;
+    bool pending = false;  // one bit: several presses before the handler runs count as one
+    bool queued = false;   // in the dispatch queue or among the fresh arrivals
+  };
+  struct BufferedKey {
+    char character;
+    std::uint8_t scanCode;
+  };
+  static constexpr int kTrapCount = 2;
+
+  // All below run with mutex_ held.
+  void join(int index);
+  void flushArrivals();
+  void updateDispatchDue();
+
   Host& host_;
   std::atomic<bool> dispatchDue_{false};  // the one flag tested when nothing is queued
   std::atomic<std::uint64_t> presses_{0};
   mutable std::mutex mutex_;
-  // Buffer, trap states, pending marks and the dispatch queue live in keyboard.cpp.
+
+  // Guarded by mutex_.
+  std::array<BufferedKey, kKeyBufferCapacity> buffer_{};  // a ring, oldest at bufferHead_
+  int bufferHead_ = 0;
+  int bufferCount_ = 0;
+  std::array<Trap, kTrapCount> traps_{};                   // index 0: trap 12, index 1: trap 13
+  std::array<int, kTrapCount> queue_{};                    // trap indices, oldest first
+  int queueCount_ = 0;
+  unsigned arrivals_ = 0;  // traps whose presses joined since the last dispatch point, one bit each
+
+  bool errorHandlerRunning_ = false;  // game thread only
 };
 
 }  // namespace vortaki

@@ -9,19 +9,10 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "services/music_string.h"
+#include "services/tone_queue.h"
 
 namespace vortaki {
-
-enum class Articulation { Normal, Legato, Staccato };
-enum class MusicMode { Foreground, Background };
-
-struct MusicState {
-  int tempo = 120;       // quarter notes per minute, 32..255
-  int noteLength = 4;    // 1 whole .. 64 sixty-fourth
-  int octave = 4;        // 0..6
-  Articulation articulation = Articulation::Normal;
-  MusicMode musicMode = MusicMode::Foreground;
-};
 
 class Speaker : public PlaybackClient {
  public:
@@ -40,10 +31,21 @@ class Speaker : public PlaybackClient {
   bool playing() const;
 
  private:
+  enum class WaitFor { NotBusy, Room, Stopped };
+
+  // Takes the lock with the model played on to the host's present tick.
+  std::unique_lock<std::mutex> lockAtNow();
+  void playTo(std::uint64_t baseTick);  // lock held
+  void startLocked();                   // lock held
+  // Waits, the lock released meanwhile, until `what` holds; returns with the lock held.
+  void waitLocked(std::unique_lock<std::mutex>& lock, WaitFor what);
+  // Appends one entry, waiting for room when the queue is full.
+  void appendLocked(std::unique_lock<std::mutex>& lock, const ToneEntry& entry);
+
   Host& host_;
   mutable std::mutex mutex_;
   MusicState music_;
-  // The queue and playback model are private to speaker.cpp.
+  ToneQueue queue_;
 };
 
 }  // namespace vortaki

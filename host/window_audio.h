@@ -1,0 +1,62 @@
+// The sound output: one square-wave voice through an SDL audio device at
+// 48 kHz. The speaker's changes come from the playback thread through a
+// lock-free ring; the audio callback only pulls them and renders, never
+// blocking, never allocating, never running game code. Without a device the
+// game plays on silently, its time then kept by the steady clock.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "host/host.h"
+#include "host/window_clock.h"
+#include "host/window_sound_ring.h"
+#include "services/sound_renderer.h"
+
+namespace vortaki {
+
+class WindowAudio : public SoundSink {
+ public:
+  explicit WindowAudio(RealClock& clock) : clock_(clock) {}
+  ~WindowAudio() override;
+  WindowAudio(const WindowAudio&) = delete;
+  WindowAudio& operator=(const WindowAudio&) = delete;
+
+  // Opens and starts the device, and makes it the real clock. False when
+  // there is none (the game then plays silently).
+  bool open();
+  bool playing() const { return device_ != 0; }
+  // Silence from now on (the close button).
+  void mute() { muted_.store(true, std::memory_order_release); }
+  void close();
+
+  // From the playback thread.
+  void sound(std::uint64_t tick, int freqHz) override;
+
+  // How far behind the real clock the output runs, in samples: a change is
+  // reported when its tick has come, and must reach the callback before the
+  // device asks for its sample.
+  std::int64_t delaySamples() const { return delaySamples_; }
+
+ private:
+  struct Change {
+    std::int64_t sample;
+    int freqHz;
+  };
+  bool openDevice();
+  static void SDLCALL callback(void* self, Uint8* stream, int len);
+  void fill(std::int16_t* out, std::size_t n);
+
+  RealClock& clock_;
+  SDL_AudioDeviceID device_ = 0;
+  std::int64_t delaySamples_ = 0;
+  std::int64_t originSamples_ = 0;
+  SpscRing<Change, 1024> ring_;
+  SoundRenderer renderer_;  // the callback's own
+  std::atomic<bool> muted_{false};
+  std::atomic<std::uint64_t> dropped_{0};
+};
+
+}  // namespace vortaki

@@ -1,0 +1,112 @@
+// The window host: the game's machine in real time. The game thread runs the
+// program; emulated time advances by the cost table and by waits, and is
+// held to the real clock: the game thread sleeps when it runs ahead, and is
+// pulled forward after a stall. The main thread hands in key presses, frame
+// requests and the close button; a playback thread advances the speaker
+// by the real clock. No SDL here: the window and the sound live elsewhere.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "host/host.h"
+#include "host/window_clock.h"
+
+namespace vortaki {
+
+class WindowHost : public Host {
+ public:
+  // How far emulated time may run ahead of the real clock before the game sleeps.
+  static constexpr Nanos kMaxAhead = 2'000'000;
+  // How far it may fall behind before it is pulled forward.
+  static constexpr Nanos kMaxBehind = 20'000'000;
+
+  WindowHost(RealClock& clock, SoundSink& sound, TimeOfDay start);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Host: the game thread.
+  Nanos now() const override { return now_; }
+  TimeOfDay startTime() const override { return start_; }
+  void spend(Nanos cost) override;
+  void stepBoundary() override;
+  void waitUntil(Nanos deadline) override;
+  void attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) override;
+  SoundSink& soundSink() override { return sound_; }
+  void programEnded() override;
+
+  // The playback thread: advances the speaker to the real clock's base tick.
+  void startPlayback();
+  void stopPlayback();
+
+  // The main thread.
+  void pressKey(const KeyEvent& key);
+  // Ends the program: the game thread's next host call throws ProgramStop.
+  void requestStop();
+  // Asks for a picture at the game's next step boundary.
+  void requestFrame();
+  // Waits up to `wait` for a picture asked for and swaps it into `shown`.
+  // False when no new picture came (`shown` is then unchanged).
+  bool takeFrame(std::unique_ptr<Frame>& shown, Nanos wait);
+  // The game thread is done (RunProgram returned or threw).
+  void gameFinished();
+  bool finished() const { return finished_.load(std::memory_order_acquire); }
+  bool ended() const { return ended_.load(std::memory_order_acquire); }
+
+ private:
+  void checkStop() const;
+  void noteKeys() { keysSeen_ = keyCount_.load(std::memory_order_acquire); }
+  // Holds emulated time to the real clock; at a step boundary it serves
+  // pictures while it sleeps.
+  void pace(bool boundary);
+  void serveFrame(bool force);
+  bool canServeFrame() const;
+  void advancePlaybackTo(std::uint64_t tick);
+  void playbackLoop();
+
+  RealClock& clock_;
+  SoundSink& sound_;
+  const TimeOfDay start_;
+
+  // Game thread only.
+  Nanos now_ = 0;
+  Nanos lastPaced_ = 0;
+  std::uint64_t keysSeen_ = 0;
+  std::unique_ptr<Frame> staging_ = std::make_unique<Frame>();
+
+  // The wake-ups of the game thread.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> frameWanted_{false};
+  std::atomic<std::uint64_t> keyCount_{0};
+
+  // The picture handed over: under frameMutex_.
+  std::mutex frameMutex_;
+  std::condition_variable frameReady_;
+  std::unique_ptr<Frame> slot_ = std::make_unique<Frame>();
+  bool slotFresh_ = false;
+
+  // The services, as attached.
+  std::mutex keysMutex_;
+  KeySink* keys_ = nullptr;
+  std::atomic<FrameSource*> frames_{nullptr};
+
+  std::mutex playbackMutex_;
+  PlaybackClient* playback_ = nullptr;
+  std::uint64_t playedTick_ = 0;
+  std::thread playbackThread_;
+  std::mutex playbackWakeMutex_;
+  std::condition_variable playbackWake_;
+  bool playbackQuit_ = false;
+
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> finished_{false};
+};
+
+}  // namespace vortaki

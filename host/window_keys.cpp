@@ -1,0 +1,261 @@
+// From SDL scancodes and text events to PC key presses.
+#include "host/window_keys.h"
+
+#include <cstring>
+
+namespace vortaki {
+
+namespace {
+
+constexpr PcKey plain(std::uint8_t code) { return {code, false}; }
+constexpr PcKey prefixed(std::uint8_t code) { return {code, true}; }
+
+}  // namespace
+
+bool isModifierKey(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Keys whose character the BIOS fixes, whatever the layout; SDL sends no
+// text event for them.
+char fixedCharacter(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return '\r';
+    case SDL_SCANCODE_ESCAPE: return 27;
+    case SDL_SCANCODE_TAB: return 9;
+    case SDL_SCANCODE_BACKSPACE: return 8;
+    default: return 0;
+  }
+}
+
+// Keys that never type: function keys and the cursor block.
+bool neverTypes(SDL_Scancode s, const PcKey& pc) {
+  if (pc.extended) return s != SDL_SCANCODE_KP_DIVIDE;
+  return (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12);
+}
+
+// The keypad's character with Num Lock on, 0 for none.
+char keypadCharacter(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_KP_0: return '0';
+    case SDL_SCANCODE_KP_1: return '1';
+    case SDL_SCANCODE_KP_2: return '2';
+    case SDL_SCANCODE_KP_3: return '3';
+    case SDL_SCANCODE_KP_4: return '4';
+    case SDL_SCANCODE_KP_5: return '5';
+    case SDL_SCANCODE_KP_6: return '6';
+    case SDL_SCANCODE_KP_7: return '7';
+    case SDL_SCANCODE_KP_8: return '8';
+    case SDL_SCANCODE_KP_9: return '9';
+    case SDL_SCANCODE_KP_PERIOD: return '.';
+    default: return 0;
+  }
+}
+
+// Keypad operators type whatever Num Lock says.
+char keypadOperator(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_KP_MULTIPLY: return '*';
+    case SDL_SCANCODE_KP_MINUS: return '-';
+    case SDL_SCANCODE_KP_PLUS: return '+';
+    case SDL_SCANCODE_KP_DIVIDE: return '/';
+    default: return 0;
+  }
+}
+
+// Latin-1 letters and signs that code page 437 has, at their 437 codes.
+char cp437Of(std::uint32_t codepoint) {
+  static constexpr std::uint16_t kHigh[] = {
+      0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
+      0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xA2, 0xA3, 0xA5, 0x20A7, 0x192,
+      0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF};
+  if (codepoint < 0x80) return static_cast<char>(codepoint);
+  for (std::size_t i = 0; i < sizeof kHigh / sizeof kHigh[0]; ++i) {
+    if (kHigh[i] == codepoint) return static_cast<char>(0x80 + i);
+  }
+  switch (codepoint) {
+    case 0xDF: return static_cast<char>(0xE1);  // sharp s
+    case 0xB0: return static_cast<char>(0xF8);  // degree
+    case 0xA1: return static_cast<char>(0xAD);
+    case 0xAB: return static_cast<char>(0xAE);
+    case 0xBB: return static_cast<char>(0xAF);
+    case 0xBD: return static_cast<char>(0xAB);
+    case 0xBC: return static_cast<char>(0xAC);
+    case 0xB1: return static_cast<char>(0xF1);
+    case 0xF7: return static_cast<char>(0xF6);
+    case 0xB5: return static_cast<char>(0xE6);
+    case 0xA7: return static_cast<char>(0x15);
+    default: return 0;
+  }
+}
+
+// The next code point of a UTF-8 string; advances p. Malformed bytes read as
+// a code point that maps to nothing.
+std::uint32_t nextCodepoint(const unsigned char*& p) {
+  const unsigned char lead = *p++;
+  int extra = 0;
+  std::uint32_t cp = 0;
+  if (lead < 0x80) return lead;
+  if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; }
+  else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; }
+  else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; }
+  else return 0xFFFD;
+  for (int i = 0; i < extra; ++i) {
+    if ((*p & 0xC0) != 0x80) return 0xFFFD;  // stops at the terminator too
+    cp = (cp << 6) | (*p++ & 0x3F);
+  }
+  return cp;
+}
+
+}  // namespace
+
+std::optional<PcKey> pcKeyOf(SDL_Scancode s) {
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+    // A..Z in scan-code order of the three letter rows.
+    static constexpr std::uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    return plain(kLetters[s - SDL_SCANCODE_A]);
+  }
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return plain(static_cast<std::uint8_t>(0x02 + (s - SDL_SCANCODE_1)));
+  if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return plain(static_cast<std::uint8_t>(0x3B + (s - SDL_SCANCODE_F1)));
+  switch (s) {
+    case SDL_SCANCODE_ESCAPE: return plain(0x01);
+    case SDL_SCANCODE_MINUS: return plain(0x0C);
+    case SDL_SCANCODE_EQUALS: return plain(0x0D);
+    case SDL_SCANCODE_BACKSPACE: return plain(0x0E);
+    case SDL_SCANCODE_TAB: return plain(0x0F);
+    case SDL_SCANCODE_LEFTBRACKET: return plain(0x1A);
+    case SDL_SCANCODE_RIGHTBRACKET: return plain(0x1B);
+    case SDL_SCANCODE_RETURN: return plain(0x1C);
+    case SDL_SCANCODE_LCTRL: return plain(0x1D);
+    case SDL_SCANCODE_SEMICOLON: return plain(0x27);
+    case SDL_SCANCODE_APOSTROPHE: return plain(0x28);
+    case SDL_SCANCODE_GRAVE: return plain(0x29);
+    case SDL_SCANCODE_LSHIFT: return plain(0x2A);
+    case SDL_SCANCODE_BACKSLASH: return plain(0x2B);
+    case SDL_SCANCODE_NONUSHASH: return plain(0x2B);
+    case SDL_SCANCODE_COMMA: return plain(0x33);
+    case SDL_SCANCODE_PERIOD: return plain(0x34);
+    case SDL_SCANCODE_SLASH: return plain(0x35);
+    case SDL_SCANCODE_RSHIFT: return plain(0x36);
+    case SDL_SCANCODE_KP_MULTIPLY: return plain(0x37);
+    case SDL_SCANCODE_LALT: return plain(0x38);
+    case SDL_SCANCODE_SPACE: return plain(0x39);
+    case SDL_SCANCODE_CAPSLOCK: return plain(0x3A);
+    case SDL_SCANCODE_NUMLOCKCLEAR: return plain(0x45);
+    case SDL_SCANCODE_SCROLLLOCK: return plain(0x46);
+    case SDL_SCANCODE_KP_7: return plain(0x47);
+    case SDL_SCANCODE_KP_8: return plain(0x48);
+    case SDL_SCANCODE_KP_9: return plain(0x49);
+    case SDL_SCANCODE_KP_MINUS: return plain(0x4A);
+    case SDL_SCANCODE_KP_4: return plain(0x4B);
+    case SDL_SCANCODE_KP_5: return plain(0x4C);
+    case SDL_SCANCODE_KP_6: return plain(0x4D);
+    case SDL_SCANCODE_KP_PLUS: return plain(0x4E);
+    case SDL_SCANCODE_KP_1: return plain(0x4F);
+    case SDL_SCANCODE_KP_2: return plain(0x50);
+    case SDL_SCANCODE_KP_3: return plain(0x51);
+    case SDL_SCANCODE_KP_0: return plain(0x52);
+    case SDL_SCANCODE_KP_PERIOD: return plain(0x53);
+    case SDL_SCANCODE_NONUSBACKSLASH: return plain(0x56);
+    case SDL_SCANCODE_F11: return plain(0x57);
+    case SDL_SCANCODE_F12: return plain(0x58);
+    case SDL_SCANCODE_KP_ENTER: return prefixed(0x1C);
+    case SDL_SCANCODE_RCTRL: return prefixed(0x1D);
+    case SDL_SCANCODE_KP_DIVIDE: return prefixed(0x35);
+    case SDL_SCANCODE_PRINTSCREEN: return prefixed(0x37);
+    case SDL_SCANCODE_RALT: return prefixed(0x38);
+    case SDL_SCANCODE_HOME: return prefixed(0x47);
+    case SDL_SCANCODE_UP: return prefixed(0x48);
+    case SDL_SCANCODE_PAGEUP: return prefixed(0x49);
+    case SDL_SCANCODE_LEFT: return prefixed(0x4B);
+    case SDL_SCANCODE_RIGHT: return prefixed(0x4D);
+    case SDL_SCANCODE_END: return prefixed(0x4F);
+    case SDL_SCANCODE_DOWN: return prefixed(0x50);
+    case SDL_SCANCODE_PAGEDOWN: return prefixed(0x51);
+    case SDL_SCANCODE_INSERT: return prefixed(0x52);
+    case SDL_SCANCODE_DELETE: return prefixed(0x53);
+    case SDL_SCANCODE_LGUI: return prefixed(0x5B);
+    case SDL_SCANCODE_RGUI: return prefixed(0x5C);
+    case SDL_SCANCODE_APPLICATION: return prefixed(0x5D);
+    default: return std::nullopt;
+  }
+}
+
+bool isFullscreenToggle(SDL_Scancode scancode, Uint16 mod) {
+  return (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0;
+}
+
+void KeyTranslator::keyDown(SDL_Scancode scancode, Uint16 mod, bool textActive) {
+  flush();
+  const std::optional<PcKey> pc = pcKeyOf(scancode);
+  if (!pc) return;  // a key the PC had not: only its text, if any, reaches the game
+  KeyEvent key{pc->scanCode, pc->extended, 0, false};
+  if (isModifierKey(scancode)) {
+    key.modifierOnly = true;
+    emit(key);
+    return;
+  }
+  if (const char c = fixedCharacter(scancode); c != 0) {
+    key.character = c;
+    emit(key);
+    return;
+  }
+  if (neverTypes(scancode, *pc)) {
+    emit(key);
+    return;
+  }
+  // The character, if any, comes in the text event right behind; this is what
+  // the key types when none comes.
+  char fallback = 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0 && (mod & KMOD_ALT) == 0;
+  if (ctrl && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    fallback = static_cast<char>(1 + (scancode - SDL_SCANCODE_A));  // Ctrl+A = 1 ...
+  } else if (!textActive) {
+    // No text events at all: Num Lock's state as SDL last read it.
+    if (scancode == SDL_SCANCODE_SPACE) fallback = ' ';
+    if (const char k = keypadCharacter(scancode); k != 0 && (mod & KMOD_NUM) != 0) fallback = k;
+    if (const char op = keypadOperator(scancode); op != 0) fallback = op;
+  }
+  pending_ = key;
+  fallback_ = fallback;
+}
+
+void KeyTranslator::text(const char* utf8) {
+  if (utf8 == nullptr) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    const char c = cp437Of(nextCodepoint(p));
+    if (pending_) {
+      // The key-down's own text: one press, never a second one from the text.
+      KeyEvent key = *pending_;
+      pending_.reset();
+      key.character = c;
+      emit(key);
+    } else if (c != 0) {
+      emit(KeyEvent{0, false, c, false});
+    }
+  }
+}
+
+void KeyTranslator::flush() {
+  if (!pending_) return;
+  KeyEvent key = *pending_;
+  pending_.reset();
+  key.character = fallback_;
+  emit(key);
+}
+
+}  // namespace vortaki

@@ -1,0 +1,50 @@
+// SDL keyboard events as the PC keyboard would have delivered them: a key
+// press with its set-1 scan code, the extended prefix of the cursor block,
+// and the character the player's layout types. A key-down and the text
+// event that follows it make one press; the text decides the character.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <optional>
+
+#include "host/key_event.h"
+
+namespace vortaki {
+
+// The PC scan code (set 1) of an SDL key, and whether it comes with the
+// 0xE0 prefix. Empty for keys the PC keyboard did not have.
+struct PcKey {
+  std::uint8_t scanCode;
+  bool extended;
+};
+std::optional<PcKey> pcKeyOf(SDL_Scancode scancode);
+
+class KeyTranslator {
+ public:
+  using Sink = std::function<void(const KeyEvent&)>;
+  explicit KeyTranslator(Sink sink) : sink_(std::move(sink)) {}
+
+  // `textActive`: whether SDL sends text events (SDL_IsTextInputActive).
+  void keyDown(SDL_Scancode scancode, Uint16 mod, bool textActive);
+  void text(const char* utf8);
+  // End of a batch of events: a key still waiting for its text has none.
+  void flush();
+
+ private:
+  void emit(const KeyEvent& key) { sink_(key); }
+
+  Sink sink_;
+  // A key-down whose character may still come as a text event.
+  std::optional<KeyEvent> pending_;
+  char fallback_ = 0;  // its character when no text comes
+};
+
+// Shift, Ctrl, Alt, the Windows keys and the lock keys.
+bool isModifierKey(SDL_Scancode scancode);
+
+// Alt+Enter: the host's own fullscreen toggle, never passed to the game.
+bool isFullscreenToggle(SDL_Scancode scancode, Uint16 mod);
+
+}  // namespace vortaki

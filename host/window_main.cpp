@@ -1,0 +1,191 @@
+// The game in a window: SDL's video and events on the main thread, the game
+// on its own thread, the speaker's playback on a third, the sound in SDL's
+// audio callback. No command line.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "game/program_flow.h"
+#include "host/window_audio.h"
+#include "host/window_clock.h"
+#include "host/window_host.h"
+#include "host/window_keys.h"
+#include "host/window_video.h"
+#include "services/machine.h"
+
+namespace vortaki {
+namespace {
+
+// How long the main thread waits at a refresh for the picture it asked for.
+constexpr Nanos kFrameWait = 8'000'000;
+
+TimeOfDay localTimeOfDay() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceEpoch = now.time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ms / 10)};
+}
+
+void runGame(WindowHost& host) {
+  try {
+    Machine machine(host);
+    RunProgram(machine);
+  } catch (const ProgramStop&) {
+    // The window was closed.
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vortaki: %s\n", e.what());
+  }
+  host.gameFinished();
+}
+
+class MainLoop {
+ public:
+  MainLoop(WindowHost& host, WindowVideo& video)
+      : host_(host), video_(video), keys_([&host](const KeyEvent& k) { host.pressKey(k); }) {}
+
+  void run() {
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point start = Steady::now();
+    std::int64_t refresh = 0;
+    while (!quit_) {
+      // Events until the next refresh: our own limiter, for drivers that
+      // do not pace to the display.
+      ++refresh;
+      Steady::time_point next = start + std::chrono::nanoseconds(frameToNanos(refresh));
+      const Steady::time_point now = Steady::now();
+      if (next < now) {  // late: go on from the next refresh to come
+        refresh = static_cast<std::int64_t>((now - start) / std::chrono::nanoseconds(frameToNanos(1))) + 1;
+        next = start + std::chrono::nanoseconds(frameToNanos(refresh));
+      }
+      pumpUntil(next);
+      if (quit_) break;
+      refresh_();
+    }
+  }
+
+ private:
+  void pumpUntil(std::chrono::steady_clock::time_point until) {
+    for (;;) {
+      const auto left = until - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) return;
+      const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, ms) != 0) {
+        handle(event);
+        while (SDL_PollEvent(&event) != 0) handle(event);
+        keys_.flush();
+      }
+      if (quit_) return;
+    }
+  }
+
+  void refresh_() {
+    if (host_.finished()) {
+      if (!farewell_) {
+        if (host_.takeFrame(shown_, 0)) video_.show(*shown_);
+        // Ended some other way than through the farewell page: close.
+        if (!host_.ended()) quit_ = true;
+        farewell_ = true;
+      }
+      if (redraw_) video_.redraw(*shown_);
+      redraw_ = false;
+      return;
+    }
+    host_.requestFrame();
+    if (host_.takeFrame(shown_, kFrameWait)) {
+      video_.show(*shown_);
+    } else if (redraw_) {
+      video_.redraw(*shown_);
+    }
+    redraw_ = false;
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          redraw_ = true;
+        }
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Scancode sc = event.key.keysym.scancode;
+        if (isFullscreenToggle(sc, event.key.keysym.mod)) {
+          keys_.flush();
+          video_.toggleFullscreen();
+          redraw_ = true;
+          break;
+        }
+        if (farewell_) {
+          // A new key closes the farewell page; a held one repeating does not.
+          if (event.key.repeat == 0 && !isModifierKey(sc)) quit_ = true;
+          break;
+        }
+        keys_.keyDown(sc, event.key.keysym.mod, SDL_IsTextInputActive() == SDL_TRUE);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        if (!farewell_) keys_.text(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+
+  WindowHost& host_;
+  WindowVideo& video_;
+  KeyTranslator keys_;
+  std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
+  bool quit_ = false;
+  bool farewell_ = false;
+  bool redraw_ = false;
+};
+
+int runWindow() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "vortaki: cannot start the display: %s\n", SDL_GetError());
+    return 1;
+  }
+  int status = 0;
+  {
+    RealClock clock;
+    WindowAudio audio(clock);
+    WindowVideo video;
+    if (!video.open("VORTAKI")) {
+      std::fprintf(stderr, "vortaki: cannot open the window: %s\n", SDL_GetError());
+      status = 1;
+    } else {
+      // No device: the game plays on silently with the same timing.
+      audio.open();
+      SDL_StartTextInput();
+      WindowHost host(clock, audio, localTimeOfDay());
+      host.startPlayback();
+      std::thread game([&host] { runGame(host); });
+      MainLoop(host, video).run();
+      // The close button ends everything at once, sound included.
+      audio.mute();
+      host.requestStop();
+      game.join();
+      host.stopPlayback();
+      audio.close();
+    }
+  }
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace
+}  // namespace vortaki
+
+int main(int, char**) { return vortaki::runWindow(); }

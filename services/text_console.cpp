@@ -1,0 +1,188 @@
+// Text output: opaque 8 x 16 glyph cells at the cursor, the pending wrap at
+// column 81, the fit rule of a printed item, the line end that scrolls the
+// window above the last row, and the machine's number format.
+#include "services/text_console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/pacing_costs.h"
+#include "services/font.h"
+#include "services/game_error.h"
+
+namespace vortaki {
+
+namespace {
+
+bool isGraphics(const Screen& s) { return s.mode() == ScreenMode::Graphics640x480; }
+int rowCount(const Screen& s) { return isGraphics(s) ? 30 : kTextRows80x25; }
+// The last row of the scrolling window; the row below it never moves.
+int windowLastRow(const Screen& s) { return rowCount(s) - 1; }
+
+constexpr int kCellPixelRows = kGlyphHeight * kScreenWidth;  // one text row of pixels
+
+// Draws and moves the cursor; counts characters and scrolls for the pacing.
+class Writer {
+ public:
+  explicit Writer(Screen& s) : screen_(s), cursor_(s.cursor()) {}
+
+  void lineEnd() {
+    cursor_.column = 1;
+    if (cursor_.row < windowLastRow(screen_)) {
+      ++cursor_.row;
+    } else {
+      scroll();
+      cursor_.row = windowLastRow(screen_);
+    }
+  }
+
+  void character(char c) {
+    if (cursor_.column > kTextColumns) lineEnd();
+    drawCell(cursor_.row, cursor_.column, c);
+    ++cursor_.column;
+    ++characters_;
+  }
+
+  Nanos cost() const { return characters_ * pacing::kCharacter + scrolls_ * pacing::kScroll; }
+
+ private:
+  void drawCell(int row, int column, char c) {
+    if (!isGraphics(screen_)) {
+      const char shown = glyphFor(c) != nullptr ? c : ' ';
+      screen_.textCells()[static_cast<std::size_t>(row - 1) * kTextColumns + (column - 1)] = shown;
+      return;
+    }
+    const std::uint8_t* glyph = glyphFor(c);
+    const auto ink = static_cast<std::uint8_t>(cursor_.colour & 0x0F);
+    std::uint8_t* cell = screen_.pixelData() + static_cast<std::size_t>(row - 1) * kCellPixelRows + (column - 1) * kGlyphWidth;
+    for (int y = 0; y < kGlyphHeight; ++y) {
+      const std::uint8_t bits = glyph != nullptr ? glyph[y] : 0;
+      std::uint8_t* line = cell + static_cast<std::size_t>(y) * kScreenWidth;
+      for (int x = 0; x < kGlyphWidth; ++x) line[x] = (bits & (0x80 >> x)) ? ink : 0;
+    }
+  }
+
+  // Moves the window up one text row, whatever it holds; its last row is cleared.
+  void scroll() {
+    const int last = windowLastRow(screen_);
+    if (isGraphics(screen_)) {
+      std::uint8_t* p = screen_.pixelData();
+      std::memmove(p, p + kCellPixelRows, static_cast<std::size_t>(last - 1) * kCellPixelRows);
+      std::memset(p + static_cast<std::size_t>(last - 1) * kCellPixelRows, 0, kCellPixelRows);
+    } else {
+      char* t = screen_.textCells();
+      std::memmove(t, t + kTextColumns, static_cast<std::size_t>(last - 1) * kTextColumns);
+      std::memset(t + static_cast<std::size_t>(last - 1) * kTextColumns, ' ', kTextColumns);
+    }
+    ++scrolls_;
+  }
+
+  Screen& screen_;
+  TextCursor& cursor_;
+  Nanos characters_ = 0;
+  Nanos scrolls_ = 0;
+};
+
+// The exact decimal digits of a float (at most 112 significant ones), with
+// its decimal exponent: value = 0.d1d2d3... x 10^(exponent + 1).
+struct Decimal {
+  char digits[160];
+  int exponent;
+};
+
+Decimal exactDecimal(float magnitude) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%.120e", static_cast<double>(magnitude));
+  Decimal d{};
+  int n = 0;
+  const char* p = buf;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') d.digits[n++] = *p;
+  }
+  d.digits[n] = '\0';
+  d.exponent = std::atoi(p + 1);
+  return d;
+}
+
+}  // namespace
+
+TextConsole::TextConsole(Screen& screen) : screen_(screen) {}
+
+void TextConsole::locate(int row, int column) {
+  screen_.host().spend(pacing::kServiceCall);
+  if (row < 1 || row > rowCount(screen_) || column < 1 || column > kTextColumns) throw GameError(kIllegalFunctionCall);
+  screen_.cursor().row = row;
+  screen_.cursor().column = column;
+}
+
+void TextConsole::setTextColour(int attribute) {
+  screen_.host().spend(pacing::kServiceCall);
+  if (attribute < 0 || attribute > 15) throw GameError(kIllegalFunctionCall);
+  screen_.cursor().colour = attribute;
+}
+
+void TextConsole::printText(std::string_view text, bool lineEnd) {
+  Writer out(screen_);
+  const auto left = static_cast<std::size_t>(kTextColumns + 1 - screen_.cursor().column);
+  if (text.size() > left && screen_.cursor().column != 1) out.lineEnd();
+  for (const char c : text) out.character(c);
+  if (lineEnd) out.lineEnd();
+  screen_.noteDrawing();
+  screen_.host().spend(pacing::kServiceCall + out.cost());
+}
+
+void TextConsole::printNumber(float value, bool lineEnd) { printText(formatNumber(value), lineEnd); }
+
+std::string TextConsole::formatNumber(float value) {
+  std::string out(1, std::signbit(value) && value != 0.0f ? '-' : ' ');
+  const float magnitude = std::fabs(value);
+  if (std::isnan(value)) return out + "NaN ";
+  if (std::isinf(value)) return out + "INF ";
+
+  if (magnitude <= 9999999.0f && magnitude == std::floor(magnitude)) {
+    return out + std::to_string(static_cast<long>(magnitude)) + ' ';
+  }
+
+  // Seven significant digits, half up at the eighth, from the exact value.
+  Decimal d = exactDecimal(magnitude);
+  char digits[8];
+  std::memcpy(digits, d.digits, 7);
+  digits[7] = '\0';
+  int exp10 = d.exponent;  // value = d1.d2d3... x 10^exp10
+  if (d.digits[7] >= '5') {
+    int i = 6;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';  // 9999999|5 carries into a new leading digit
+      ++exp10;
+    }
+  }
+  int m = 7;
+  while (m > 1 && digits[m - 1] == '0') --m;
+  const std::string D(digits, static_cast<std::size_t>(m));
+  const int e = exp10 + 1 - m;  // value = D x 10^e
+
+  if (std::abs(e) <= 7 && m + e <= 7) {
+    if (e >= 0) {
+      out += D + std::string(static_cast<std::size_t>(e), '0');
+    } else if (-m < e) {
+      out += D.substr(0, static_cast<std::size_t>(m + e)) + '.' + D.substr(static_cast<std::size_t>(m + e));
+    } else {
+      out += '.' + std::string(static_cast<std::size_t>(-e - m), '0') + D;
+    }
+  } else {
+    out += D.substr(0, 1);
+    if (m > 1) out += '.' + D.substr(1);
+    const int shown = e + m - 1;
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "E%c%02d", shown < 0 ? '-' : '+', std::abs(shown));
+    out += exponent;
+  }
+  return out + ' ';
+}
+
+}  // namespace vortaki
