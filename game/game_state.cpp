@@ -1,5 +1,7 @@
 #include "game/game_state.h"
 
+#include <cmath>
+
 #include "game/steps.h"
 #include "services/game_error.h"
 #include "services/rounding.h"
@@ -22,6 +24,8 @@ float& Grid::element(int index) {
 }
 
 float& Grid::cell(double col, double row) {
+  // Far outside the grid (or not a number): no integer conversion is attempted.
+  if (!(std::fabs(col) < 1e9 && std::fabs(row) < 1e9)) throw GameError(kSubscriptOutOfRange);
   const std::int64_t c = roundHalfEven(col);
   const std::int64_t r = roundHalfEven(row);
   const std::int64_t index = c + kGridColumns * r;
