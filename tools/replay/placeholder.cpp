@@ -1,1 +1,0 @@
-// Keeps the replay library non-empty until the tool has its sources.

@@ -1,0 +1,15 @@
+// Writing a picture as an 8-bit RGB PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vortaki::replay {
+
+// `rgb` holds width x height pixels of three bytes, row-major. The file
+// carries no time or other varying chunk, so the same picture gives the same
+// bytes. Returns false, with a reason in `error`, when the file cannot be written.
+bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height, std::string& error);
+
+}  // namespace vortaki::replay

@@ -1,0 +1,39 @@
+// The command line of vortaki-replay:
+//   [--clock HH:MM:SS.cc] [--keys FILE] [--until SECONDS]
+//   [--png WHEN=FILE]... [--state WHEN=FILE]... [--wav FILE] [--help]
+// Each option takes its value as the next argument or after '='.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/time_base.h"
+
+namespace vortaki::replay {
+
+// A picture or a state to write: at emulated time `when`, or at the stop.
+struct OutputRequest {
+  std::optional<Nanos> when;  // empty: "end", the moment the run stops
+  std::string file;
+};
+
+struct ReplayOptions {
+  TimeOfDay clock;  // 12:00:00.00
+  std::optional<std::string> keysFile;  // "-" is standard input
+  Nanos until = 900 * kNanosPerSecond;
+  std::vector<OutputRequest> pngs;
+  std::vector<OutputRequest> states;
+  std::optional<std::string> wavFile;
+  bool help = false;
+};
+
+// Throws UsageError naming the option for anything it cannot take.
+ReplayOptions parseOptions(const std::vector<std::string>& args);
+
+std::optional<TimeOfDay> parseClock(const std::string& text);
+
+extern const char* const kUsage;
+
+}  // namespace vortaki::replay

@@ -1,0 +1,125 @@
+// Writing the state JSON. Field order is fixed, so the same state always
+// gives the same bytes.
+#include "tools/replay/state_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "game/game_state.h"
+#include "host/headless_host.h"
+#include "services/machine.h"
+#include "tools/replay/emulated_seconds.h"
+
+namespace vortaki::replay {
+
+std::string jsonNumber(float value) {
+  if (!std::isfinite(value)) return "null";  // JSON has no infinities or NaN
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value));
+  return std::string(buffer, result.ptr);
+}
+
+std::string jsonString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte > 0x7E) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+namespace {
+
+const char* modeName(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Graphics640x480: return "Graphics640x480";
+    case ScreenMode::Text80x25: return "Text80x25";
+    case ScreenMode::Text: break;
+  }
+  return "Text";
+}
+
+const char* articulationName(Articulation a) {
+  switch (a) {
+    case Articulation::Legato: return "legato";
+    case Articulation::Staccato: return "staccato";
+    case Articulation::Normal: break;
+  }
+  return "normal";
+}
+
+ColourValue colourValue(Rgb6 c) { return c.r + 256 * c.g + 65536 * c.b; }
+
+}  // namespace
+
+std::string stateJson(const HeadlessHost& host, const Machine& machine) {
+  std::string out = "{\n";
+  const auto field = [&out](std::string_view name, const std::string& value) {
+    out += "  \"";
+    out += name;
+    out += "\": ";
+    out += value;
+    out += ",\n";
+  };
+
+  field("time", formatSeconds(host.now()));
+  field("clock", jsonNumber(machine.clock.seconds()));
+  field("ended", host.ended() ? "true" : "false");
+  field("screenMode", jsonString(modeName(machine.screen.mode())));
+
+  const struct {
+    const char* name;
+    float value;
+  } numbers[] = {
+      {"aimX", gs.aimX},           {"aimY", gs.aimY},         {"aimStep", gs.aimStep},
+      {"shotDir", gs.shotDir},     {"speedDiv", gs.speedDiv}, {"shotX", gs.shotX},
+      {"shotY", gs.shotY},         {"curColour", gs.curColour}, {"colourCount", gs.colourCount},
+      {"hitCol", gs.hitCol},       {"hitRow", gs.hitRow},     {"shotDone", gs.shotDone},
+      {"gameOver", gs.gameOver},   {"score", gs.score},       {"level", gs.level},
+      {"introShown", gs.introShown}, {"fxOn", gs.fxOn},       {"musicOn", gs.musicOn},
+      {"timeLeft", gs.timeLeft},   {"continueFlag", gs.continueFlag}, {"pulse", gs.pulse},
+      {"builtLevel", gs.builtLevel}, {"stageStart", gs.stageStart},
+  };
+  for (const auto& n : numbers) field(n.name, jsonNumber(n.value));
+  field("menuKey", jsonString(gs.menuKey));
+
+  std::string cells = "[";
+  for (float cell : grid.cells()) {
+    if (cells.size() > 1) cells += ", ";
+    cells += jsonNumber(cell);
+  }
+  field("grid", cells + "]");
+
+  std::string palette = "[";
+  for (int i = 0; i < 16; ++i) {
+    if (i > 0) palette += ", ";
+    palette += std::to_string(colourValue(machine.screen.paletteEntry(i)));
+  }
+  field("palette", palette + "]");
+
+  const TextCursor& cursor = machine.screen.cursor();
+  field("cursor", "{\"row\": " + std::to_string(cursor.row) + ", \"col\": " + std::to_string(cursor.column) + "}");
+  field("textColour", std::to_string(cursor.colour));
+
+  const MusicState music = machine.speaker.musicState();
+  field("speaker", "{\"tempo\": " + std::to_string(music.tempo) + ", \"noteLength\": " + std::to_string(music.noteLength) +
+                       ", \"octave\": " + std::to_string(music.octave) + ", \"articulation\": \"" +
+                       articulationName(music.articulation) + "\", \"musicMode\": \"" +
+                       (music.musicMode == MusicMode::Background ? "background" : "foreground") +
+                       "\", \"queued\": " + std::to_string(machine.speaker.queuedEntries()) + "}");
+
+  out += "  \"randomState\": " + std::to_string(machine.random.state()) + "\n}\n";
+  return out;
+}
+
+}  // namespace vortaki::replay
