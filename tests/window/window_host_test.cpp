@@ -1,0 +1,212 @@
+// The window host with real threads: emulated time held to the real clock,
+// waits cut short by keys and by the close button, the picture hand-over,
+// the playback thread, and the ring that carries sound changes to the audio
+// callback. No window: the clock is the steady one.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/pacing_costs.h"
+#include "host/window_host.h"
+#include "host/window_sound_ring.h"
+
+namespace vortaki {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct SoundLog : SoundSink {
+  std::mutex mutex;
+  std::vector<std::pair<std::uint64_t, int>> changes;
+  void sound(std::uint64_t tick, int freqHz) override {
+    std::lock_guard lock(mutex);
+    changes.emplace_back(tick, freqHz);
+  }
+};
+
+struct Keys : KeySink {
+  std::atomic<int> presses{0};
+  void press(const KeyEvent&) override { ++presses; }
+};
+
+struct Picture : FrameSource {
+  std::atomic<bool> held{false};
+  std::uint8_t attribute = 1;
+  bool frameHeld() const override { return held; }
+  void copyFrame(Frame& out) const override {
+    out.mode = ScreenMode::Graphics640x480;
+    out.pixels.fill(attribute);
+  }
+};
+
+struct Playback : PlaybackClient {
+  std::mutex mutex;
+  std::vector<std::uint64_t> ticks;
+  void advancePlayback(std::uint64_t tick) override {
+    std::lock_guard lock(mutex);
+    ticks.push_back(tick);
+  }
+};
+
+struct HostFixture : ::testing::Test {
+  RealClock clock;
+  SoundLog sound;
+  WindowHost host{clock, sound, TimeOfDay{}};
+};
+
+TEST_F(HostFixture, EmulatedTimeNeverRunsFarAheadOfTheRealClock) {
+  const Nanos cost = 300'000;
+  Nanos worstAhead = 0;
+  while (host.now() < 100'000'000) {
+    host.spend(cost);
+    host.stepBoundary();
+    worstAhead = std::max(worstAhead, host.now() - clock.now());
+  }
+  // Allowed: the limit, plus one step and one pacing interval not yet checked.
+  EXPECT_LE(worstAhead, WindowHost::kMaxAhead + cost + pacing::kDispatchPoint + 250'000);
+  EXPECT_GE(clock.now(), 100'000'000 - WindowHost::kMaxAhead - cost);
+}
+
+TEST_F(HostFixture, AfterAStallEmulatedTimeIsPulledForwardNotBurst) {
+  host.stepBoundary();
+  std::this_thread::sleep_for(100ms);
+  host.spend(300'000);
+  host.stepBoundary();
+  EXPECT_GE(host.now(), clock.now() - WindowHost::kMaxBehind - 1'000'000);
+}
+
+TEST_F(HostFixture, AWaitEndsAtItsDeadlineByTheRealClockOrEarlierOnAKey) {
+  Keys keys;
+  host.attach(&keys, nullptr, nullptr);
+  host.waitUntil(20'000'000);
+  EXPECT_EQ(host.now(), 20'000'000);
+  EXPECT_GE(clock.now(), 20'000'000);
+
+  std::thread presser([&] {
+    std::this_thread::sleep_for(50ms);
+    host.pressKey(KeyEvent{0x39, false, ' ', false});
+  });
+  const auto start = std::chrono::steady_clock::now();
+  host.waitUntil(host.now() + 30 * kNanosPerSecond);
+  presser.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(keys.presses, 1);
+  EXPECT_GT(host.now(), 20'000'000);
+  EXPECT_LE(host.now(), clock.now());
+
+  // A key that came after the game's last call ends the next wait at once:
+  // the game may have looked just before it came.
+  host.pressKey(KeyEvent{0x02, false, '1', false});
+  const auto again = std::chrono::steady_clock::now();
+  host.waitUntil(host.now() + 30 * kNanosPerSecond);
+  EXPECT_LT(std::chrono::steady_clock::now() - again, 10s);
+  host.attach(nullptr, nullptr, nullptr);
+}
+
+TEST_F(HostFixture, TheCloseButtonEndsAWaitAndEveryCallAfterIt) {
+  std::thread closer([&] {
+    std::this_thread::sleep_for(50ms);
+    host.requestStop();
+  });
+  EXPECT_THROW(host.waitUntil(30 * kNanosPerSecond), ProgramStop);
+  closer.join();
+  EXPECT_THROW(host.spend(1), ProgramStop);
+  EXPECT_THROW(host.stepBoundary(), ProgramStop);
+}
+
+TEST_F(HostFixture, PicturesAreHandedOverAtBoundariesButNeverWhileHeld) {
+  Picture picture;
+  host.attach(nullptr, &picture, nullptr);
+  std::atomic<bool> done{false};
+  std::thread game([&] {
+    try {
+      while (!done) host.waitUntil(host.now() + 5'000'000);
+    } catch (const ProgramStop&) {
+    }
+  });
+  auto shown = std::make_unique<Frame>();
+  host.requestFrame();
+  EXPECT_TRUE(host.takeFrame(shown, 5 * kNanosPerSecond));
+  EXPECT_EQ(shown->mode, ScreenMode::Graphics640x480);
+  EXPECT_EQ(shown->pixels[1234], 1);
+
+  host.requestFrame();  // the same picture again: nothing new to draw
+  EXPECT_FALSE(host.takeFrame(shown, 5 * kNanosPerSecond));
+
+  picture.held = true;
+  host.requestFrame();
+  EXPECT_FALSE(host.takeFrame(shown, 100'000'000));
+  done = true;
+  host.requestStop();
+  game.join();
+  host.attach(nullptr, nullptr, nullptr);
+}
+
+TEST_F(HostFixture, TheFarewellPageIsTakenWhenTheProgramEndsAndHeldOnesToo) {
+  Picture picture;
+  picture.attribute = 7;
+  picture.held = true;
+  host.attach(nullptr, &picture, nullptr);
+  host.programEnded();
+  auto shown = std::make_unique<Frame>();
+  EXPECT_TRUE(host.takeFrame(shown, 0));
+  EXPECT_EQ(shown->pixels[0], 7);
+  EXPECT_TRUE(host.ended());
+  host.attach(nullptr, nullptr, nullptr);
+}
+
+TEST_F(HostFixture, PlaybackFollowsTheRealClockAndFallsSilentWhenTheSpeakerGoes) {
+  Playback playback;
+  host.attach(nullptr, nullptr, &playback);
+  host.startPlayback();
+  std::this_thread::sleep_for(60ms);
+  host.waitUntil(40'000'000);  // the game's own waits bring playback up to date
+  host.stopPlayback();
+  {
+    std::lock_guard lock(playback.mutex);
+    ASSERT_GE(playback.ticks.size(), 2u);
+    for (std::size_t i = 1; i < playback.ticks.size(); ++i) EXPECT_GT(playback.ticks[i], playback.ticks[i - 1]);
+    EXPECT_GE(playback.ticks.back(), nanosToBaseTick(40'000'000));
+    EXPECT_LE(baseTickToNanos(playback.ticks.back()), clock.now());
+  }
+  host.attach(nullptr, nullptr, nullptr);
+  std::lock_guard lock(sound.mutex);
+  ASSERT_EQ(sound.changes.size(), 1u);
+  EXPECT_EQ(sound.changes[0].second, 0);
+}
+
+TEST(SoundRing, EveryValueCrossesOnceAndInOrderBetweenTwoThreads) {
+  SpscRing<std::uint64_t, 64> ring;
+  constexpr std::uint64_t kCount = 200'000;
+  std::thread producer([&] {
+    for (std::uint64_t i = 0; i < kCount; ++i) {
+      while (!ring.push(i)) std::this_thread::yield();
+    }
+  });
+  std::uint64_t expected = 0;
+  while (expected < kCount) {
+    if (const std::uint64_t* v = ring.front()) {
+      ASSERT_EQ(*v, expected);
+      ring.pop();
+      ++expected;
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  producer.join();
+  EXPECT_EQ(ring.front(), nullptr);
+}
+
+TEST(SoundRing, AFullRingRefusesInsteadOfOverwriting) {
+  SpscRing<int, 4> ring;
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(ring.push(i));
+  EXPECT_FALSE(ring.push(99));
+  EXPECT_EQ(*ring.front(), 0);
+}
+
+}  // namespace
+}  // namespace vortaki
