@@ -161,25 +161,27 @@ int runWindow() {
   {
     RealClock clock;
     WindowAudio audio(clock);
+    // No device: the game plays on silently with the same timing.
+    audio.open();
+    WindowHost host(clock, audio, localTimeOfDay());
+    host.startPlayback();
+    // The game starts building its first picture while the window opens,
+    // which takes a good part of a second on a software renderer.
+    std::thread game([&host] { runGame(host); });
     WindowVideo video;
     if (!video.open("VORTAKI")) {
       std::fprintf(stderr, "vortaki: cannot open the window: %s\n", SDL_GetError());
       status = 1;
     } else {
-      // No device: the game plays on silently with the same timing.
-      audio.open();
       SDL_StartTextInput();
-      WindowHost host(clock, audio, localTimeOfDay());
-      host.startPlayback();
-      std::thread game([&host] { runGame(host); });
       MainLoop(host, video).run();
-      // The close button ends everything at once, sound included.
-      audio.mute();
-      host.requestStop();
-      game.join();
-      host.stopPlayback();
-      audio.close();
     }
+    // The close button ends everything at once, sound included.
+    audio.mute();
+    host.requestStop();
+    game.join();
+    host.stopPlayback();
+    audio.close();
   }
   SDL_Quit();
   return status;

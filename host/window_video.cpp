@@ -274,7 +274,13 @@ void WindowVideo::drawToSurface(const Frame& frame) {
       attributeRowToArgb(attributes, colours, picture_.data());
       src = picture_.data();
     }
-    for (int x = left; x < right; ++x) row[x] = src[(x - at.x) / at.scale];
+    if (left == at.x && right == at.x + kScreenWidth * at.scale) {
+      // The whole row fits: each picture pixel becomes `scale` window pixels.
+      std::uint32_t* out = row + left;
+      for (int sx = 0; sx < kScreenWidth; ++sx, out += at.scale) std::fill(out, out + at.scale, src[sx]);
+    } else {
+      for (int x = left; x < right; ++x) row[x] = src[(x - at.x) / at.scale];
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
