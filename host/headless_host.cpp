@@ -29,10 +29,10 @@ void HeadlessHost::scheduleKey(Nanos at, const KeyEvent& key) {
   keys_.insert(pos, {at, key});
 }
 
-void HeadlessHost::scheduleSnapshot(Nanos at, std::function<void()> take) {
+void HeadlessHost::scheduleSnapshot(Nanos at, std::function<void()> take, bool picture) {
   const auto pos = std::upper_bound(snapshots_.begin(), snapshots_.end(), at,
                                     [](Nanos t, const ScheduledSnapshot& s) { return t < s.at; });
-  snapshots_.insert(pos, {at, std::move(take)});
+  snapshots_.insert(pos, {at, std::move(take), picture});
 }
 
 void HeadlessHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) {
@@ -41,20 +41,41 @@ void HeadlessHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* pl
   playback_ = playback;
 }
 
+bool HeadlessHost::blocked(const ScheduledSnapshot& s) const {
+  return s.picture && s.at <= now_ && frames_ != nullptr && frames_->frameHeld();
+}
+
+Nanos HeadlessHost::clockLimit() const { return stopReached_ ? later(stopAt_, kStopGrace) : stopAt_; }
+
 Nanos HeadlessHost::nextEvent() const {
-  Nanos next = stopAt_;
-  if (!keys_.empty()) next = std::min(next, keys_.front().at);
-  if (!snapshots_.empty()) {
-    // A snapshot that is due while the picture is held waits for the next
-    // drawing; it sets no deadline of its own.
-    const bool blocked = snapshots_.front().at <= now_ && frames_ != nullptr && frames_->frameHeld();
-    if (!blocked) next = std::min(next, snapshots_.front().at);
+  Nanos next = clockLimit();
+  if (!keys_.empty() && keys_.front().at <= stopAt_) next = std::min(next, keys_.front().at);
+  // A picture that is due while its frame is held waits for the next drawing;
+  // it sets no deadline of its own.
+  for (const ScheduledSnapshot& s : snapshots_) {
+    if (blocked(s)) continue;
+    next = std::min(next, s.at);
+    break;
   }
   return next;
 }
 
+void HeadlessHost::takeDueSnapshots() {
+  for (auto it = snapshots_.begin(); it != snapshots_.end() && it->at <= now_;) {
+    if (blocked(*it)) {
+      ++it;
+      continue;
+    }
+    auto take = std::move(it->take);
+    it = snapshots_.erase(it);
+    take();
+  }
+}
+
 bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
-  now_ = std::max(now_, std::min(t, stopAt_));  // the clock stops at the stop time
+  const bool arriving = !stopReached_;
+  now_ = std::max(now_, std::min(t, clockLimit()));
+  if (now_ >= stopAt_) stopReached_ = true;
   if (playback_ != nullptr) {
     const std::uint64_t tick = nanosToBaseTick(now_);
     if (tick != playedTick_) {
@@ -63,20 +84,20 @@ bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
     }
   }
   bool delivered = false;
-  while (!keys_.empty() && keys_.front().at <= now_) {
+  while (!keys_.empty() && keys_.front().at <= std::min(now_, stopAt_)) {
     const KeyEvent key = keys_.front().key;
     keys_.pop_front();
     if (keySink_ != nullptr) keySink_->press(key);
     delivered = true;
   }
-  if (boundary) {
-    while (!snapshots_.empty() && snapshots_.front().at <= now_ && (frames_ == nullptr || !frames_->frameHeld())) {
-      auto take = std::move(snapshots_.front().take);
-      snapshots_.pop_front();
-      take();
-    }
+  const bool atStop = stopReached_;
+  // Costs are charged after their work, so the moment the stop is reached
+  // lies between two operations even when it is no step boundary.
+  if (boundary || (arriving && atStop)) takeDueSnapshots();
+  if (atStop) {
+    const bool pictureWaiting = !snapshots_.empty() && snapshots_.front().at <= stopAt_;
+    if (!pictureWaiting || now_ >= clockLimit()) throw ProgramStop{};
   }
-  if (now_ >= stopAt_) throw ProgramStop{};
   return delivered;
 }
 

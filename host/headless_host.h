@@ -23,13 +23,16 @@ class HeadlessHost : public Host, public SoundSink {
   // A key press that reaches the keyboard at the first moment the clock
   // reaches `at`. Presses for the same moment arrive in the order given.
   void scheduleKey(Nanos at, const KeyEvent& key);
-  // The program is stopped (ProgramStop) once the clock reaches `at`; the
-  // clock never runs past it. A wait that nothing scheduled can end stops it too.
+  // The program is stopped (ProgramStop) once the clock reaches `at`. The
+  // clock runs past it only while a picture due by then waits for its frame
+  // to be released, and then by at most kStopGrace; no key arrives after it.
+  // A wait that nothing scheduled can end stops the run too.
   void stopAt(Nanos at) { stopAt_ = at; }
-  // `take` runs at the first step boundary or wait at or after `at` whose
-  // picture is not held (see FrameSource::frameHeld). Requests for the same
-  // moment run in the order given.
-  void scheduleSnapshot(Nanos at, std::function<void()> take);
+  static constexpr Nanos kStopGrace = kNanosPerSecond;
+  // `take` runs at the first step boundary or wait at or after `at`; for a
+  // picture, the first one whose frame is not held (see FrameSource::frameHeld).
+  // Requests for the same moment run in the order given.
+  void scheduleSnapshot(Nanos at, std::function<void()> take, bool picture = true);
 
   struct SoundChange {
     std::uint64_t tick;
@@ -60,16 +63,23 @@ class HeadlessHost : public Host, public SoundSink {
   struct ScheduledSnapshot {
     Nanos at;
     std::function<void()> take;
+    bool picture;
   };
 
   // Advances the clock to t (never backwards) and lets everything due happen.
   // Returns true when a key press was delivered.
   bool advanceTo(Nanos t, bool boundary);
   Nanos nextEvent() const;
+  bool blocked(const ScheduledSnapshot& s) const;
+  // Takes every snapshot due now that is not blocked.
+  void takeDueSnapshots();
+  // The latest moment the clock may reach: the stop, or past it the end of the grace.
+  Nanos clockLimit() const;
 
   TimeOfDay start_;
   Nanos now_ = 0;
   Nanos stopAt_ = kNever;
+  bool stopReached_ = false;
   std::uint64_t playedTick_ = 0;
   std::deque<ScheduledKey> keys_;
   std::deque<ScheduledSnapshot> snapshots_;

@@ -96,9 +96,12 @@ TEST_F(HeadlessHostTest, SnapshotsAtTheFirstBoundaryOrWaitAtOrAfterTheirTime) {
 TEST_F(HeadlessHostTest, NoSnapshotWhileTheFrameIsHeld) {
   frames.held = true;
   snapshotAt(5 * kUs);
+  std::vector<Nanos> states;  // a state is no picture: a held frame does not delay it
+  host.scheduleSnapshot(5 * kUs, [&] { states.push_back(host.now()); }, false);
   host.stepBoundary();
   host.waitUntil(50 * kMs);  // held through the whole wait: no picture, no endless loop
   EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(states, std::vector<Nanos>{5 * kUs});
   EXPECT_EQ(host.now(), 50 * kMs);
 
   frames.held = false;
@@ -118,6 +121,37 @@ TEST_F(HeadlessHostTest, StopsAtTheStopTime) {
   other.spend(4 * kUs);
   EXPECT_THROW(other.spend(100 * kUs), ProgramStop);
   EXPECT_EQ(other.now(), 10 * kUs);
+}
+
+// A picture due by the stop that meets a held frame is taken at the next
+// boundary that is free, a little past the stop; a state is taken at the stop.
+// Keys after the stop never arrive.
+TEST_F(HeadlessHostTest, APictureHeldAtTheStopWaitsForItsFrame) {
+  host.stopAt(10 * kUs);
+  host.scheduleKey(12 * kUs, Char('x'));
+  std::vector<Nanos> states;
+  host.scheduleSnapshot(10 * kUs, [&] { states.push_back(host.now()); }, false);
+  snapshotAt(8 * kUs);
+  frames.held = true;
+  host.stepBoundary();                   // 5 us
+  host.spend(5 * kUs);                   // the stop, held: the run goes on
+  EXPECT_EQ(states, std::vector<Nanos>{10 * kUs});
+  EXPECT_TRUE(taken.empty());
+  host.stepBoundary();                   // still held
+  frames.held = false;
+  EXPECT_THROW(host.stepBoundary(), ProgramStop);
+  EXPECT_EQ(taken, std::vector<Nanos>{20 * kUs});
+  EXPECT_TRUE(keys.chars.empty());
+
+  // A frame that stays held ends the grace all the same.
+  HeadlessHost other;
+  other.attach(nullptr, &frames, nullptr);
+  frames.held = true;
+  other.stopAt(10 * kUs);
+  other.scheduleSnapshot(10 * kUs, [] {});
+  other.spend(10 * kUs);
+  EXPECT_THROW(other.waitUntil(HeadlessHost::kNever), ProgramStop);
+  EXPECT_EQ(other.now(), 10 * kUs + HeadlessHost::kStopGrace);
 }
 
 TEST_F(HeadlessHostTest, AWaitNothingCanEndStopsTheRun) {

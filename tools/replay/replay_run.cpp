@@ -21,6 +21,7 @@ namespace {
 struct Snapshot {
   Nanos at;  // HeadlessHost::kNever for "end"
   std::function<void()> take;
+  bool picture;
   bool taken = false;
 };
 
@@ -42,21 +43,26 @@ ReplayResult runProgram(const ReplayOptions& options, const std::vector<Scripted
     snapshots.push_back({options.pngs[i].when.value_or(HeadlessHost::kNever), [&result, &machine, i] {
                            result.pictures[i].frame = std::make_unique<Frame>();
                            machine.screen.copyFrame(*result.pictures[i].frame);
-                         }});
+                         },
+                         true});
   }
   for (std::size_t i = 0; i < options.states.size(); ++i) {
     result.states[i].file = options.states[i].file;
     snapshots.push_back({options.states[i].when.value_or(HeadlessHost::kNever), [&result, &host, &machine, i] {
                            result.states[i].json = stateJson(host, machine);
-                         }});
+                         },
+                         false});
   }
-  std::stable_sort(snapshots.begin(), snapshots.end(), [](const Snapshot& a, const Snapshot& b) { return a.at < b.at; });
+  // "end", and a moment the run never reaches, are taken at the stop; when
+  // the program ends before it, from the final state below.
   for (Snapshot& s : snapshots) {
-    if (s.at == HeadlessHost::kNever || s.at > options.until) break;  // taken at the stop
-    host.scheduleSnapshot(s.at, [&s] {
-      s.take();
-      s.taken = true;
-    });
+    host.scheduleSnapshot(
+        std::min(s.at, options.until),
+        [&s] {
+          s.take();
+          s.taken = true;
+        },
+        s.picture);
   }
 
   {
@@ -73,7 +79,8 @@ ReplayResult runProgram(const ReplayOptions& options, const std::vector<Scripted
   for (Snapshot& s : snapshots)
     if (!s.taken) s.take();
 
-  result.stoppedAt = host.now();
+  // A picture waiting for its frame may have run the clock a little past the stop.
+  result.stoppedAt = std::min(host.now(), options.until);
   result.ended = host.ended();
   if (options.wavFile) result.sound = renderSound(host.soundLog(), result.stoppedAt);
   return result;
