@@ -27,6 +27,11 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
 
+  // True when only blanks are left.
+  bool atEnd() {
+    peek();
+    return pos_ >= text_.size();
+  }
   // The next character that is no blank, upper-cased; 0 at the end.
   char peek() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
@@ -140,8 +145,9 @@ std::uint16_t unitsToTicks(int units) {
 
 void parseMusic(std::string_view music, MusicState& state, const std::function<void(const ToneEntry&)>& emit) {
   Reader in(music);
-  for (char c = in.take(); c != '\0'; c = in.take()) {
-    switch (c) {
+  // The end is where the text ends: a NUL inside it is just a bad character.
+  while (!in.atEnd()) {
+    switch (const char c = in.take()) {
       case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
         readNote(c, in, state, emit);
         break;

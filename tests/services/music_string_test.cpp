@@ -133,8 +133,9 @@ TEST(MusicString, TheGamesTunesAndTheirEntryCounts) {
 }
 
 TEST(MusicString, MalformedStringsAreIllegalFunctionCallsKeepingWhatCameBefore) {
+  using namespace std::string_view_literals;
   struct Bad {
-    const char* music;
+    std::string_view music;
     std::size_t entriesBefore;
   };
   const Bad cases[] = {
@@ -142,7 +143,7 @@ TEST(MusicString, MalformedStringsAreIllegalFunctionCallsKeepingWhatCameBefore) 
       {"C65", 0},       {"CP65", 2},      {"P", 0},       {"P.", 0},     {"L", 0},     {"L0", 0},
       {"L65", 0},       {"T31", 0},       {"T256", 0},    {"T99999999", 0},
       {"O7", 0},        {"O", 0},         {"M", 0},       {"MX", 0},     {"C#M", 2},   {"N10", 0},
-      {";", 0},         {"C,", 2},        {"C 4 5 6", 0},
+      {";", 0},         {"C,", 2},        {"C 4 5 6", 0},  {"C\0D"sv, 2} /* a NUL is no end */,
   };
   for (const Bad& b : cases) {
     std::vector<ToneEntry> got;

@@ -66,12 +66,13 @@ TEST_F(SpeakerTest, ToneLengthIsDurationTimes22RoundedHalvesToEven) {
   };
   for (const Case c : {Case{0.5f, 16}, Case{0.3f, 10}, Case{0.2f, 6}, Case{0.1f, 3}, Case{0.04f, 1},
                        Case{0.02f, 0} /* 0.44: nothing */, Case{0.25f, 9} /* 5.5 -> 6 */,
-                       Case{0.75f, 24} /* 16.5 -> 16 */}) {
+                       Case{0.75f, 24} /* 16.5 -> 16 */, Case{2000.0f, 65535} /* 66000 */,
+                       Case{65535.4f, 65535} /* n at most 65535 */}) {
     HeadlessHost h;
     Speaker s{h};
     h.attach(nullptr, nullptr, &s);
     s.Tone(1000, c.duration);
-    for (int i = 0; i < 10 && s.playing(); ++i) h.waitUntil(h.now() + 100'000'000);
+    for (int i = 0; i < 10 && s.playing(); ++i) h.waitUntil(h.now() + 20'000'000'000);
     if (c.ticks == 0) {
       EXPECT_TRUE(h.soundLog().empty()) << c.duration;
     } else {
@@ -93,6 +94,27 @@ TEST_F(SpeakerTest, ForegroundMusicWaitsForEarlierTonesAndItsOwnNotes) {
   // Busy until D is the only tone waiting (gaps do not count) and C is down
   // to its last tick.
   EXPECT_EQ(returnedAt, 63u);
+}
+
+TEST_F(SpeakerTest, TheModeAtTheEndOfTheTextDecidesTheWait) {
+  sp.PlayMusic("T250L16CCMB");  // begun in foreground, ends in background
+  EXPECT_EQ(tickNow(), 0u);
+  playOut();
+  ASSERT_EQ(log().size(), 5u);  // two notes with their gaps, then silence
+  sp.PlayMusic("CCMF");         // begun in background, waits for itself
+  // Its first C (21 units, 31 ticks) is down to its last tick.
+  ASSERT_EQ(log().size(), 6u);
+  EXPECT_EQ(tickNow(), log()[5].tick + 30);
+}
+
+TEST_F(SpeakerTest, ForegroundToneWaitsBeforeItsFrequencyIsChecked) {
+  sp.Tone(500, 0.5f);
+  sp.Tone(600, 0.5f);
+  EXPECT_THROW(sp.Tone(20, 0.5f), GameError);
+  EXPECT_EQ(tickNow(), 16u);  // as a good third tone would have returned
+  EXPECT_EQ(sp.queuedEntries(), 1);
+  // A tone too short to sound does nothing, so its frequency is never looked at.
+  EXPECT_NO_THROW(sp.Tone(20, 0.02f));
 }
 
 TEST_F(SpeakerTest, BackgroundTuneQueuesAllAndFollowingTonesWaitForRoom) {

@@ -99,5 +99,44 @@ TEST(SpeakerThreads, EveryEntryIsPlayedOnceInOrderWhileTheGameAppends) {
   EXPECT_EQ(sp.queuedEntries(), 0);
 }
 
+TEST(SpeakerThreads, ForegroundWaitsAndAStopWhilePlaybackRuns) {
+  ThreadedHost host;
+  Speaker sp{host};
+  std::atomic<bool> producing{true};
+  bool silentAfterStop = false;
+  std::thread game([&] {
+    for (int i = 0; i < 50; ++i) sp.Tone(200 + i, 0.1f);  // the busy rule's waits
+    sp.PlayMusic("T255L64CDEFGAB");
+    sp.PlayMusic("MBL4CDEFGABCDEFGAB");
+    sp.Tone(0, 0.0f);
+    silentAfterStop = !sp.playing() && sp.queuedEntries() == 0;
+    producing.store(false);
+  });
+  std::thread playback([&] {
+    for (std::uint64_t tick = 1; producing.load(); ++tick) {
+      host.reach(tick);
+      sp.advancePlayback(tick);
+      if (tick % 4 == 0) std::this_thread::yield();
+    }
+  });
+  game.join();
+  playback.join();
+
+  EXPECT_TRUE(silentAfterStop);
+  const auto log = host.log();
+  ASSERT_GT(log.size(), 50u);
+  EXPECT_EQ(log.back().second, 0);
+  // The foreground tones are heard once each, in order, for their 3 ticks
+  // (this playback outruns the game, so silences may come between them).
+  int heard = 0;
+  for (std::size_t i = 0; i + 1 < log.size() && heard < 50; ++i) {
+    if (log[i].second == 0) continue;
+    EXPECT_EQ(log[i].second, 200 + heard) << i;
+    EXPECT_EQ(log[i + 1].first - log[i].first, 3u) << i;
+    ++heard;
+  }
+  EXPECT_EQ(heard, 50);
+}
+
 }  // namespace
 }  // namespace vortaki
