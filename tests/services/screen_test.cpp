@@ -117,6 +117,14 @@ TEST_F(ScreenTest, ClippedLinesStartFromTheirCutEndpoints) {
     EXPECT_EQ(pixelsOf(14), c.expected) << c.aimX;
   }
 
+  // The far end cut at x = 639: the step comes a quarter of the cut line in
+  // (x = 235), not a quarter of the line as given (x = 250).
+  screen.clearScreen();
+  screen.drawLine(100, 100, 700, 101, 14);
+  Points cut;
+  for (int x = 100; x <= 639; ++x) cut.insert({x, x < 235 ? 100 : 101});
+  EXPECT_EQ(pixelsOf(14), cut);
+
   // Wholly off the screen, and across it from far outside the 16-bit range.
   screen.clearScreen();
   screen.drawLine(-5, -5, -1, 100, 3);

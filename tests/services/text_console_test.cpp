@@ -196,6 +196,18 @@ TEST_F(TextConsoleTest, TextModeUsesCellsAndScrollsAboveRow25) {
   EXPECT_EQ(cell(24, 1), ' ');
   EXPECT_EQ(cell(25, 1), 'L');
   EXPECT_EQ(cell(1, 1), ' ');  // "GOOD" scrolled out
+
+  // A line end on row 25 scrolls too; row 25 itself stays.
+  text.locate(25, 10);
+  text.printText("", true);
+  expectCursor(24, 1);
+  EXPECT_EQ(cell(22, 1), 'B');
+  EXPECT_EQ(cell(25, 1), 'L');
+
+  // clearScreen blanks every cell and returns the cursor home.
+  screen.clearScreen();
+  expectCursor(1, 1);
+  EXPECT_EQ(std::string(cells, 80 * 25), std::string(80 * 25, ' '));
 }
 
 struct NumberCase {
