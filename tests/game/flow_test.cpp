@@ -1,7 +1,7 @@
 // Whole runs of the program on the headless machine: the menu, the stage
 // clock and its time-out, the game over's two ways on, a shot off the top,
-// recovery from another error, a space pressed during a flight, and the time
-// field's first cycle.
+// recovery from another error, a space pressed during a flight, the time
+// field's first cycle, and a passed stage on to the victory.
 #include "game/program_flow.h"
 
 #include <array>
@@ -62,17 +62,65 @@ TEST(FlowTest, TimeOutThenContinueRebuildsTheSameStageWithScoreZero) {
 TEST(FlowTest, TimeOutThenAnyOtherKeyGoesBackToTheTitleAtStageOne) {
   HeadlessMachine m;
   Scenario s(m);
+  std::size_t soundsAtGameOver = 0;
   s.when(StartedUp, [] { gs.level = 3; })
       .when(TitleShown, [&] { s.press(0, Char('1')); })
-      .when([] { return PlayingStage(3); }, NearlyOutOfTime)
+      .when([] { return PlayingStage(3); },
+            [] {
+              gs.musicOn = 0;  // no tune to mistake for the warning tone
+              NearlyOutOfTime();
+            })
       .when([] { return gs.timeLeft <= 0; }, [&] { s.press(2, Char('x')); })
       .when([] { return gs.gameOver == 1; },
             [&] {
               EXPECT_EQ(gs.level, 1);
               EXPECT_EQ(gs.continueFlag, 0);
+              soundsAtGameOver = m.host.soundLog().size();
               s.press(0, Char('4'));  // read by the menu once the title is drawn
             });
   EXPECT_TRUE(s.run(120)) << "stopped waiting at stage " << s.stagesDone();
+  // The cycle that ran the game over still sounds one warning tone, from a
+  // clock reading taken after the two seconds of the prompt.
+  int firstAfter = 0;
+  for (auto i = soundsAtGameOver; i < m.host.soundLog().size() && firstAfter == 0; ++i)
+    firstAfter = m.host.soundLog()[i].freqHz;
+  EXPECT_GE(firstAfter, 3 * 152 + 237);
+  EXPECT_LE(firstAfter, 3 * 155 + 237);
+  EXPECT_EQ((firstAfter - 237) % 3, 0) << firstAfter;
+}
+
+// A passed stage (level above the one built) is built by the next play cycle
+// on the same screen and grid; a level of 7 runs the victory, which ends in
+// the menu at stage 1 with the score kept.
+TEST(FlowTest, APassedStageIsBuiltOnTheSameScreenAndTheSixthEndsInTheVictory) {
+  HeadlessMachine m;
+  Scenario s(m);
+  int marker = 0;
+  s.when(TitleShown, [&] { s.press(0, Char('1')); })
+      .when([] { return PlayingStage(1); },
+            [&] {
+              marker = m.machine.screen.pixel(600, 300) ^ 1;  // a wall tile pixel
+              m.machine.screen.setPixel(600, 300, marker);
+              grid.cell(3, 10) = CellSlot;  // row 10 survives a stage pass
+              gs.score = 770;
+              gs.level = 2;
+            })
+      .when([] { return PlayingStage(2); },
+            [&] {
+              EXPECT_EQ(m.machine.screen.pixel(600, 300), marker) << "the play screen was redrawn";
+              EXPECT_EQ(grid.cell(3, 10), CellSlot);
+              gs.level = 7;
+              // Presses before the victory's last wait began do not end it; a later one does.
+              for (int i = 1; i <= 40; ++i) s.press(2.0 * i, Char('4'));
+            })
+      .when([] { return gs.level == 1; },
+            [] {
+              EXPECT_EQ(gs.score, 770);
+              EXPECT_EQ(gs.continueFlag, 0);
+              EXPECT_EQ(gs.builtLevel, 2);
+            });
+  EXPECT_TRUE(s.run(150)) << "stopped waiting at stage " << s.stagesDone();
+  EXPECT_TRUE(s.completed());
 }
 
 TEST(FlowTest, AShotOffTheTopBeepsKeepsItsColourAndRestartsTheClock) {

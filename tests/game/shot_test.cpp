@@ -3,8 +3,10 @@
 // top, and stuck beyond the right wall.
 #include "game/shot.h"
 
+#include <algorithm>
 #include <string>
 
+#include "services/rounding.h"
 #include "tests/game/play_fixture.h"
 
 namespace vortaki {
@@ -84,6 +86,31 @@ TEST_F(ShotTest, FlightStepBouncesOnlyBeyondTheWalls) {
     EXPECT_FLOAT_EQ(gs.shotX, c.toX) << "from " << c.shotX;
     EXPECT_EQ(gs.shotY, c.toY) << "from " << c.shotX;
     EXPECT_EQ(gs.shotDir, c.toDir) << "from " << c.shotX;
+  }
+}
+
+// Over whole flights that meet nothing, only SPEED 1 with the aim 20, 24, 28
+// or 29 pixels off the apex (either side) tests a point at x 500 or more,
+// beyond the right wall.
+TEST_F(ShotTest, OnlyAFewAimsAtSpeedOneReachBeyondTheRightWall) {
+  gs.fxOn = 0;
+  for (float speed : {1.0f, 2.0f}) {
+    for (int x = 331; x <= 389; ++x) {
+      gs.speedDiv = speed;
+      gs.aimX = static_cast<float>(x);
+      gs.aimY = static_cast<float>(440 + std::abs(x - 360));
+      gs.shotDir = 1;
+      gs.shotX = gs.aimX;
+      gs.shotY = gs.aimY;
+      float rightmost = 0;
+      while (roundHalfEven(gs.shotY - 40.0) >= 0) {  // each point that is drawn and tested
+        rightmost = std::max(rightmost, gs.shotX);
+        AdvanceShot();
+      }
+      const int off = std::abs(x - 360);
+      const bool expected = speed == 1 && (off == 20 || off == 24 || off == 28 || off == 29);
+      EXPECT_EQ(rightmost >= 500, expected) << "aim x " << x << " speed " << speed << " reached " << rightmost;
+    }
   }
 }
 

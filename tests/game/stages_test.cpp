@@ -1,7 +1,9 @@
 // The stage layouts and their first colours, the aim reset, the stage-clear
-// count and its bonus, the playfield reset, and the game over's choice.
+// count and its bonus, the playfield reset, the game over's choice, and the
+// colour draw and grid addressing that the layouts rest on.
 #include "game/stages.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,35 @@ TEST_F(StagesTest, GameOverWithTheShotOffTheScreenDoesNotHappen) {
   EXPECT_EQ(errorCodeOf([] { GameOver(); }), kIllegalFunctionCall);
   EXPECT_EQ(gs.score, 900);
   EXPECT_EQ(gs.gameOver, 0);
+}
+
+// The colour draw behind every random cell: the generator reseeded from the
+// clock, then floored into the stage's colours. Its low byte carries over,
+// so a second draw at the same clock reading differs.
+TEST(ColourDrawTest, ReseedsFromTheClockAndFloorsIntoTheColours) {
+  testing::HeadlessMachine m(TimeOfDay{12, 34, 56, 78});
+  ASSERT_EQ(M().clock.seconds(), 45296.78125f);
+  gs.colourCount = 3;
+  PickColour();
+  EXPECT_EQ(m.machine.random.state(), 6463939u);  // 0.385 x 3 floors to 1
+  EXPECT_EQ(gs.curColour, 3);
+  PickColour();
+  EXPECT_EQ(m.machine.random.state(), 5073786u);  // 0.302 x 3 floors to 0
+  EXPECT_EQ(gs.curColour, 2);
+}
+
+// Cell (col, row) is element col + 9 x row: column 9 is column 0 of the next
+// row, and an address outside the 108 cells is an error, not a stray write.
+TEST_F(StagesTest, GridColumnNineWrapsAndOutsideAddressesAreAnError) {
+  grid.cell(9, 3) = CellSlot;
+  EXPECT_EQ(grid.cell(0, 4), CellSlot);
+  EXPECT_EQ(grid.cell(8.5, 3), CellEmpty) << "halves go to the even column";
+  struct {
+    double col, row;
+  } const outside[] = {{0, 12}, {9, 11}, {0, -1}, {-1, 0}, {1e12, 0}, {std::nan(""), 1}};
+  for (const auto& a : outside) {
+    EXPECT_EQ(errorCodeOf([&] { grid.cell(a.col, a.row); }), kSubscriptOutOfRange) << a.col << "," << a.row;
+  }
 }
 
 }  // namespace
