@@ -61,6 +61,7 @@ Nanos HeadlessHost::nextEvent() const {
 }
 
 void HeadlessHost::takeDueSnapshots() {
+  if (snapshots_.empty() || snapshots_.front().at > now_) return;
   for (auto it = snapshots_.begin(); it != snapshots_.end() && it->at <= now_;) {
     if (blocked(*it)) {
       ++it;
@@ -76,12 +77,10 @@ bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
   const bool arriving = !stopReached_;
   now_ = std::max(now_, std::min(t, clockLimit()));
   if (now_ >= stopAt_) stopReached_ = true;
-  if (playback_ != nullptr) {
+  if (playback_ != nullptr && now_ >= nextTickAt_) {  // a new base tick has begun
     const std::uint64_t tick = nanosToBaseTick(now_);
-    if (tick != playedTick_) {
-      playedTick_ = tick;
-      playback_->advancePlayback(tick);
-    }
+    nextTickAt_ = baseTickToNanos(tick + 1);
+    playback_->advancePlayback(tick);
   }
   bool delivered = false;
   while (!keys_.empty() && keys_.front().at <= std::min(now_, stopAt_)) {

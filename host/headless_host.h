@@ -80,7 +80,7 @@ class HeadlessHost : public Host, public SoundSink {
   Nanos now_ = 0;
   Nanos stopAt_ = kNever;
   bool stopReached_ = false;
-  std::uint64_t playedTick_ = 0;
+  Nanos nextTickAt_ = baseTickToNanos(1);  // when the playback client is next due
   std::deque<ScheduledKey> keys_;
   std::deque<ScheduledSnapshot> snapshots_;
   std::vector<SoundChange> sound_;
