@@ -18,11 +18,6 @@ Machine* boundMachine = nullptr;
 Machine& M() { return *boundMachine; }
 void BindMachine(Machine* machine) { boundMachine = machine; }
 
-float& Grid::element(int index) {
-  if (index < 0 || index >= kGridColumns * kGridRows) throw GameError(kSubscriptOutOfRange);
-  return cells_[static_cast<std::size_t>(index)];
-}
-
 float& Grid::cell(double col, double row) {
   // Far outside the grid (or not a number): no integer conversion is attempted.
   if (!(std::fabs(col) < 1e9 && std::fabs(row) < 1e9)) throw GameError(kSubscriptOutOfRange);

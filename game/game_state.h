@@ -38,7 +38,6 @@ class Grid {
   // Indices are rounded halves to even; an address outside the 108 cells is
   // the machine's "Subscript out of range" (GameError 9).
   float& cell(double col, double row);
-  float& element(int index);
   void clear() { cells_.fill(CellEmpty); }
   const std::array<float, kGridColumns * kGridRows>& cells() const { return cells_; }
 
