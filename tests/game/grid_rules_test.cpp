@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/pacing_costs.h"
 #include "screens/play_screen.h"
+#include "tests/screens/screen_text.h"
 #include "tests/support/headless_machine.h"
 
 namespace vortaki {
@@ -39,6 +42,8 @@ class GridWatch {
   void stop() { state_->stopped = true; }
   const std::vector<Cell>& removed() const { return state_->removed; }
   int popUps(Cell c) const { return state_->popUps[c]; }
+  // Also runs `look` at every step boundary, until stopped.
+  void onLook(std::function<void()> look) { state_->extra = std::move(look); }
 
  private:
   struct State {
@@ -49,6 +54,7 @@ class GridWatch {
     std::vector<Cell> removed;
     std::map<Cell, int> popUps;
     std::map<Cell, bool> shown;
+    std::function<void()> extra;
   };
 
   // Text in the cell's pop-up position, while the face's body above it is gone.
@@ -74,6 +80,7 @@ class GridWatch {
       s.shown[c] = shown;
     }
     s.last = now;
+    if (s.extra) s.extra();
   }
 
   static void Schedule(const std::shared_ptr<State>& s) {
@@ -214,12 +221,15 @@ TEST_F(GridRules, AnLInEachTurnClearsIt) {
   }
 }
 
-TEST_F(GridRules, TwoInARowAndThreeInALineClearNothing) {
+TEST_F(GridRules, WithoutAnLOfTheFiredColourNothingClears) {
   struct Case {
     std::vector<Cell> hanging;
     Cell landed;
+    float hangingColour = 2;
   };
   const Case cases[] = {
+      {{{3, 1}, {4, 1}}, {3, 2}, 3},  // an L whose other two cells hold another colour
+      {{{3, 1}, {4, 1}}, {3, 2}, 15},
       {{{3, 1}}, {4, 1}},
       {{{3, 1}}, {3, 2}},
       {{{3, 1}, {4, 1}}, {5, 1}},  // row, landed at the end
@@ -230,10 +240,10 @@ TEST_F(GridRules, TwoInARowAndThreeInALineClearNothing) {
   for (const auto& c : cases) {
     grid.clear();
     std::vector<std::pair<Cell, float>> layout;
-    for (const Cell& h : c.hanging) layout.push_back({h, 2});
+    for (const Cell& h : c.hanging) layout.push_back({h, c.hangingColour});
     Layout(layout);
     Land(c.landed, 2);
-    for (const Cell& h : c.hanging) EXPECT_EQ(At(h), 2);
+    for (const Cell& h : c.hanging) EXPECT_EQ(At(h), c.hangingColour);
     EXPECT_EQ(At(c.landed), 2);
     EXPECT_EQ(gs.score, 0);
   }
@@ -329,6 +339,29 @@ TEST_F(GridRules, AHangingColumnLosesItsLowerPartTopFirst) {
   // Every image of the falls was taken away again.
   for (int y = 121; y < 480; ++y)
     for (int x = 261; x < 300; ++x) ASSERT_EQ(hm.machine.screen.pixel(x, y), 0) << x << "," << y;
+}
+
+TEST_F(GridRules, AFallShowsItsSeventyFiveUntilItIsGone) {
+  gs.fxOn = 1;
+  // (2,5) has no hold once the L of (6,1), (7,1) and the landed (7,2) is
+  // cleared. Its "75" stands at text row 14 (14.5 rounded to even), column 35.
+  Layout({{{6, 1}, 2}, {{7, 1}, 2}, {{2, 5}, 4}});
+  int looks = 0;
+  std::string mismatch;
+  GridWatch watch(hm.host);
+  watch.onLook([&] {
+    // Mid-fall, once the image has slid below the text.
+    if (gs.curColour != 4 || gs.shotY - 40 <= 16 * 14) return;
+    ++looks;
+    if (mismatch.empty()) mismatch = testing::TextMismatch(M().screen, 14, 35, "75", 15);
+  });
+  Land({7, 2}, 2);
+  watch.stop();
+  EXPECT_GT(looks, 0);
+  EXPECT_EQ(mismatch, "");
+  EXPECT_EQ(testing::TextMismatch(M().screen, 14, 35, "  ", 15), "") << "erased after the fall";
+  EXPECT_EQ(At({2, 5}), CellEmpty);
+  EXPECT_EQ(gs.score, 150 + 75);
 }
 
 TEST_F(GridRules, AFallCleansUpItsSlotsAndKeepsThoseOfOthers) {
