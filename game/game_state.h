@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "services/rounding.h"
 #include "services/screen.h"
 
 namespace vortaki {
@@ -44,6 +45,9 @@ class Grid {
  private:
   std::array<float, kGridColumns * kGridRows> cells_{};
 };
+
+// A colour field used as a palette attribute: rounded halves to even.
+inline int AsColour(float value) { return static_cast<int>(roundHalfEven(value)); }
 
 extern GameState gs;
 extern Grid grid;

@@ -24,7 +24,6 @@ constexpr int kDivisionByZero = 11;
 constexpr float kBaseX = 360;
 constexpr float kBaseY = 480;
 
-int AsColour(float value) { return static_cast<int>(roundHalfEven(value)); }
 
 void EraseCannon() {
   DrawLine(kBaseX, kBaseY, gs.aimX, gs.aimY, 0);

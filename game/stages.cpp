@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kVictoryLevel = 7;
 
-int AsColour(float value) { return static_cast<int>(roundHalfEven(value)); }
 
 // One cell of a random row or column: a fresh colour from the generator.
 void FillDrawn(int col, int row) {

@@ -17,14 +17,6 @@ namespace {
 
 constexpr int kTileStoreBytes = 1604;
 
-int AsColour(float value) { return static_cast<int>(roundHalfEven(value)); }
-
-void BlackOutPalette() {
-  for (int attribute = 1; attribute <= 15; ++attribute) {
-    Step();
-    SetPaletteEntry(attribute, 0);
-  }
-}
 
 // The face of colour n in the 41 x 41 square at the top left of the screen:
 // body, white eyes with black pupils, the striped mouth, the white outline.
@@ -53,6 +45,13 @@ void DrawTile() {
 }
 
 }  // namespace
+
+void BlackOutPalette() {
+  for (int attribute = 1; attribute <= 15; ++attribute) {
+    Step();
+    SetPaletteEntry(attribute, 0);
+  }
+}
 
 void BuildAlienSprites() {
   BlackOutPalette();

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 #include "game/steps.h"
 #include "host/time_base.h"
+#include "screens/play_screen.h"
 #include "screens/word_mark.h"
 #include "services/rounding.h"
 
@@ -26,13 +27,6 @@ void WaitForFrame() {
   Host& host = M().host;
   const Nanos frame = nextFrameAfter(host.now());
   while (host.now() < frame) host.waitUntil(frame);
-}
-
-void BlackOutPalette() {
-  for (int attribute = 1; attribute <= 15; ++attribute) {
-    Step();
-    SetPaletteEntry(attribute, 0);
-  }
 }
 
 // The 20 x 20 background tile, drawn at the top left and captured from (1,1).

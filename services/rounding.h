@@ -9,6 +9,11 @@ namespace vortaki {
 
 // The nearest integer, halves to the even neighbour (280.5 -> 280, 281.5 -> 282).
 inline std::int64_t roundHalfEven(double v) {
+  // Far outside any coordinate or colour (or not a number): pinned, so the
+  // conversion below is always defined.
+  constexpr double kLimit = 9.0e18;
+  if (!(v > -kLimit)) return v < 0 ? -static_cast<std::int64_t>(kLimit) : 0;
+  if (v > kLimit) return static_cast<std::int64_t>(kLimit);
   return static_cast<std::int64_t>(std::nearbyint(v));  // default rounding mode: to nearest, ties to even
 }
 
