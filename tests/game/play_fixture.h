@@ -15,6 +15,7 @@
 #include "game/steps.h"
 #include "screens/play_screen.h"
 #include "services/game_error.h"
+#include "tests/support/error_code.h"
 #include "tests/support/headless_machine.h"
 
 namespace vortaki::testing {
@@ -55,14 +56,7 @@ class PlayFixture : public ::testing::Test {
   }
   // The code of the GameError that `f` raises, or 0.
   template <typename F>
-  static int errorCodeOf(F&& f) {
-    try {
-      f();
-    } catch (const GameError& e) {
-      return e.code();
-    }
-    return 0;
-  }
+  static int errorCodeOf(F&& f) { return ErrorCodeOf(f); }
 
   HeadlessMachine m;
 };

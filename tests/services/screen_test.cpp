@@ -16,6 +16,7 @@
 #include "services/font.h"
 #include "services/frame_rgb.h"
 #include "services/game_error.h"
+#include "tests/support/error_code.h"
 
 namespace vortaki {
 namespace {
@@ -50,14 +51,8 @@ class ScreenTest : public ::testing::Test {
     screen.clearScreen();
     return store;
   }
-  static int errorCode(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const GameError& e) {
-      return e.code();
-    }
-    return 0;
-  }
+  template <typename F>
+  static int errorCode(F&& f) { return testing::ErrorCodeOf(f); }
 
   HeadlessHost host;
   Screen screen{host};

@@ -10,6 +10,7 @@
 #include "host/headless_host.h"
 #include "services/font.h"
 #include "services/game_error.h"
+#include "tests/support/error_code.h"
 
 namespace vortaki {
 namespace {
@@ -37,14 +38,8 @@ class TextConsoleTest : public ::testing::Test {
     EXPECT_EQ(screen.cursor().row, row);
     EXPECT_EQ(screen.cursor().column, column);
   }
-  static int errorCode(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const GameError& e) {
-      return e.code();
-    }
-    return 0;
-  }
+  template <typename F>
+  static int errorCode(F&& f) { return testing::ErrorCodeOf(f); }
 
   HeadlessHost host;
   Screen screen{host};
