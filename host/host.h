@@ -47,6 +47,9 @@ class PlaybackClient {
  public:
   virtual ~PlaybackClient() = default;
   virtual void advancePlayback(std::uint64_t baseTick) = 0;
+  // True while nothing is queued or sounding, so a host may tick it less
+  // often. Any thread may ask.
+  virtual bool playbackIdle() const { return false; }
 };
 
 // Where the speaker reports what it sounds: from base tick `tick` on, the

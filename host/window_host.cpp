@@ -22,6 +22,8 @@ constexpr Nanos kMinPlaybackSleep = 200'000;
 // enough behind to take that (window_audio.cpp), and the game's own waits
 // bring playback up to date themselves.
 constexpr std::uint64_t kPlaybackTicksPerWake = 2;
+// How long the playback thread dozes while the speaker has nothing to play.
+constexpr Nanos kIdlePlaybackSleep = 100'000'000;
 
 bool samePicture(const Frame& a, const Frame& b) {
   if (a.mode != b.mode || a.palette != b.palette) return false;
@@ -67,6 +69,7 @@ bool WindowHost::canServeFrame() const {
 
 void WindowHost::pace(bool boundary) {
   lastPaced_ = now_;
+  if (playbackDozing_.load()) wakeDozingPlayback();
   Nanos real = clock_.now();
   if (now_ < real - kMaxBehind) {
     // A stall: the machine does not make up for lost time in a burst.
@@ -96,6 +99,8 @@ void WindowHost::pace(bool boundary) {
 
 void WindowHost::waitUntil(Nanos deadline) {
   checkStop();
+  // Tones queued just before a long wait must not wait for the doze to end.
+  if (playbackDozing_.load()) wakeDozingPlayback();
   // A key that came since the game's last call into the host ends the wait
   // at once: the caller may have checked just before it arrived.
   const std::uint64_t keysBefore = keysSeen_;
@@ -144,6 +149,7 @@ void WindowHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* play
   // The speaker leaving mid-tone must not leave the tone sounding.
   if (playback_ != nullptr && playback == nullptr) sound_.sound(playedTick_, 0);
   playback_ = playback;
+  playbackClient_.store(playback, std::memory_order_release);
 }
 
 void WindowHost::programEnded() {
@@ -239,11 +245,33 @@ void WindowHost::playbackLoop() {
     const Nanos real = clock_.now();
     const std::uint64_t tick = nanosToBaseTick(real);
     advancePlaybackTo(tick);
-    const Nanos next = std::max(baseTickToNanos(tick + kPlaybackTicksPerWake), real + kMinPlaybackSleep);
-    const auto until = clock_.steadyAt(next);
+    const PlaybackClient* client = playbackClient_.load(std::memory_order_acquire);
     lock.lock();
-    playbackWake_.wait_until(lock, until, [&] { return playbackQuit_; });
+    // With nothing to play, doze until the game queues a tone (its next pace
+    // or wait wakes us) or a while has passed. The mark is set before idleness
+    // is read again, and the game reads the mark after queueing: one of the
+    // two always sees the other.
+    bool doze = false;
+    if (client != nullptr && client->playbackIdle()) {
+      playbackDozing_.store(true);
+      doze = client->playbackIdle();
+    }
+    const Nanos next = doze ? real + kIdlePlaybackSleep
+                            : std::max(baseTickToNanos(tick + kPlaybackTicksPerWake), real + kMinPlaybackSleep);
+    playbackWake_.wait_until(lock, clock_.steadyAt(next),
+                             [&] { return playbackQuit_ || (doze && !playbackDozing_.load()); });
+    playbackDozing_.store(false);
   }
+}
+
+void WindowHost::wakeDozingPlayback() {
+  const PlaybackClient* client = playbackClient_.load(std::memory_order_acquire);
+  if (client == nullptr || client->playbackIdle()) return;
+  {
+    std::lock_guard lock(playbackWakeMutex_);
+    playbackDozing_.store(false);
+  }
+  playbackWake_.notify_all();
 }
 
 }  // namespace vortaki

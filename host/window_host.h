@@ -68,6 +68,7 @@ class WindowHost : public Host {
   bool canServeFrame() const;
   void advancePlaybackTo(std::uint64_t tick);
   void playbackLoop();
+  void wakeDozingPlayback();
 
   RealClock& clock_;
   SoundSink& sound_;
@@ -104,6 +105,8 @@ class WindowHost : public Host {
   std::mutex playbackWakeMutex_;
   std::condition_variable playbackWake_;
   bool playbackQuit_ = false;
+  std::atomic<bool> playbackDozing_{false};
+  std::atomic<PlaybackClient*> playbackClient_{nullptr};  // for the game thread's wake-up test
 
   std::atomic<bool> ended_{false};
   std::atomic<bool> finished_{false};

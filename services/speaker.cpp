@@ -42,9 +42,13 @@ std::unique_lock<std::mutex> Speaker::lockAtNow() {
 void Speaker::playTo(std::uint64_t baseTick) {
   SoundSink& sink = host_.soundSink();
   queue_.advance(baseTick, [&sink](std::uint64_t tick, int freqHz) { sink.sound(tick, freqHz); });
+  idle_.store(!queue_.playing());
 }
 
-void Speaker::startLocked() { queue_.start(queue_.tick() + 1); }
+void Speaker::startLocked() {
+  queue_.start(queue_.tick() + 1);
+  idle_.store(!queue_.playing());
+}
 
 void Speaker::waitLocked(std::unique_lock<std::mutex>& lock, WaitFor what) {
   for (;;) {
@@ -90,6 +94,7 @@ void Speaker::Tone(double frequencyHz, float durationTicks) {
   auto lock = lockAtNow();
   if (duration == 0.0) {
     if (queue_.stop()) host_.soundSink().sound(queue_.tick(), 0);
+    idle_.store(true);
     return;
   }
   const std::int64_t n = std::min<std::int64_t>(roundHalfEven(duration * kToneUnitsPerClockTick), 65535);

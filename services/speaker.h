@@ -4,6 +4,7 @@
 // the host, possibly from another thread) while the game appends to the queue.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
@@ -24,6 +25,7 @@ class Speaker : public PlaybackClient {
   void Beep();
 
   void advancePlayback(std::uint64_t baseTick) override;
+  bool playbackIdle() const override { return idle_.load(); }
 
   // Read side, for the replay's state and the tests.
   MusicState musicState() const;
@@ -44,6 +46,7 @@ class Speaker : public PlaybackClient {
 
   Host& host_;
   mutable std::mutex mutex_;
+  std::atomic<bool> idle_{true};  // nothing playing: mirrors the queue, for the host's playback tick
   MusicState music_;
   ToneQueue queue_;
 };

@@ -179,6 +179,31 @@ TEST_F(HostFixture, PlaybackFollowsTheRealClockAndFallsSilentWhenTheSpeakerGoes)
   EXPECT_EQ(sound.changes[0].second, 0);
 }
 
+// A speaker with nothing to play is ticked rarely; the game queueing a tone
+// wakes the playback thread at its next pace, and it ticks at its usual rate.
+TEST_F(HostFixture, PlaybackDozesWhileTheSpeakerIsIdleAndWakesForATone) {
+  struct Dozy : Playback {
+    std::atomic<bool> idle{true};
+    bool playbackIdle() const override { return idle.load(); }
+    std::size_t advances() {
+      std::lock_guard lock(mutex);
+      return ticks.size();
+    }
+  } playback;
+  host.attach(nullptr, nullptr, &playback);
+  host.startPlayback();
+  std::this_thread::sleep_for(80ms);
+  const std::size_t whileIdle = playback.advances();
+  EXPECT_LE(whileIdle, 2u) << "an idle speaker is not ticked every few milliseconds";
+
+  playback.idle = false;  // a tone is queued; the game goes on with its steps
+  const auto woken = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - woken < 60ms) host.spend(300'000);
+  host.stopPlayback();
+  EXPECT_GE(playback.advances() - whileIdle, 6u) << "ticked every couple of base ticks again";
+  host.attach(nullptr, nullptr, nullptr);
+}
+
 TEST(SoundRing, EveryValueCrossesOnceAndInOrderBetweenTwoThreads) {
   SpscRing<std::uint64_t, 64> ring;
   constexpr std::uint64_t kCount = 200'000;
