@@ -213,6 +213,12 @@ void WindowHost::requestFrame() {
   wake_.notify_all();
 }
 
+bool WindowHost::playbackIdle() {
+  // Under the lock: the speaker may be detaching and going away.
+  std::lock_guard lock(playbackMutex_);
+  return playback_ == nullptr || playback_->playbackIdle();
+}
+
 void WindowHost::advancePlaybackTo(std::uint64_t tick) {
   std::lock_guard lock(playbackMutex_);
   if (playback_ == nullptr || tick <= playedTick_) return;
@@ -237,7 +243,7 @@ void WindowHost::stopPlayback() {
 }
 
 // Lets the speaker play up to the real clock's base tick, waking every
-// kPlaybackTicksPerWake ticks.
+// kPlaybackTicksPerWake ticks while it plays.
 void WindowHost::playbackLoop() {
   std::unique_lock lock(playbackWakeMutex_);
   while (!playbackQuit_) {
@@ -245,25 +251,26 @@ void WindowHost::playbackLoop() {
     const Nanos real = clock_.now();
     const std::uint64_t tick = nanosToBaseTick(real);
     advancePlaybackTo(tick);
-    const PlaybackClient* client = playbackClient_.load(std::memory_order_acquire);
-    lock.lock();
     // With nothing to play, doze until the game queues a tone (its next pace
     // or wait wakes us) or a while has passed. The mark is set before idleness
     // is read again, and the game reads the mark after queueing: one of the
     // two always sees the other.
     bool doze = false;
-    if (client != nullptr && client->playbackIdle()) {
+    if (playbackIdle()) {
       playbackDozing_.store(true);
-      doze = client->playbackIdle();
+      doze = playbackIdle();
     }
     const Nanos next = doze ? real + kIdlePlaybackSleep
                             : std::max(baseTickToNanos(tick + kPlaybackTicksPerWake), real + kMinPlaybackSleep);
+    lock.lock();
     playbackWake_.wait_until(lock, clock_.steadyAt(next),
                              [&] { return playbackQuit_ || (doze && !playbackDozing_.load()); });
     playbackDozing_.store(false);
   }
 }
 
+// Called by the game thread, which attaches and detaches the speaker itself,
+// so the client it reads cannot go away meanwhile.
 void WindowHost::wakeDozingPlayback() {
   const PlaybackClient* client = playbackClient_.load(std::memory_order_acquire);
   if (client == nullptr || client->playbackIdle()) return;

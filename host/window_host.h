@@ -67,6 +67,8 @@ class WindowHost : public Host {
   void serveFrame(bool force);
   bool canServeFrame() const;
   void advancePlaybackTo(std::uint64_t tick);
+  // Whether the attached speaker has nothing to play (true when none is attached).
+  bool playbackIdle();
   void playbackLoop();
   void wakeDozingPlayback();
 
