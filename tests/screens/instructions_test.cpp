@@ -35,12 +35,7 @@ TEST_F(Instructions, PageAfterTheScrollKeyEndsIt) {
   hm.host.scheduleSnapshot(testing::seconds(2), [&] {
     looked = true;
     const Screen& s = screen();
-    struct Line {
-      int row, column;
-      const char* text;
-      int colour;
-    };
-    const Line lines[] = {
+    const testing::PrintedLine lines[] = {
         {3, 31, "INSTRUCTIONS", 14},
         {4, 31, "============", 14},
         {5, 6, "Those are the controls:", 15},
@@ -60,7 +55,7 @@ TEST_F(Instructions, PageAfterTheScrollKeyEndsIt) {
         {27, 36, "Zeruertz", 14},
         {28, 32, "(Ortzadar) Ilargialde ", 14},
     };
-    for (const Line& l : lines) {
+    for (const testing::PrintedLine& l : lines) {
       EXPECT_EQ(TextMismatch(s, l.row, 1, std::string(static_cast<std::size_t>(l.column - 1), ' '), l.colour), "");
       EXPECT_EQ(TextMismatch(s, l.row, l.column, l.text, l.colour), "");
     }

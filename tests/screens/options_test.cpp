@@ -59,17 +59,12 @@ TEST_F(Options, EntryShowsCaptionsValuesAndCredits) {
   Run({}, [&](std::size_t) {
     looked = true;
     const Screen& s = screen();
-    struct Line {
-      int row, column;
-      const char* text;
-      int colour;
-    };
-    const Line lines[] = {
+    const testing::PrintedLine lines[] = {
         {6, 36, "OPTIONS", 14},   {7, 36, "=======", 14},    {10, 28, "1)- FX:", 15},
         {12, 28, "2)- MUSIC:", 15}, {14, 28, "3)- SPEED:", 15}, {16, 28, "4)- SENS:", 15},
         {20, 33, "5)- BACK.", 15},
     };
-    for (const Line& l : lines) EXPECT_EQ(TextMismatch(s, l.row, l.column, l.text, l.colour, Face::ThinWhereCut), "");
+    for (const testing::PrintedLine& l : lines) EXPECT_EQ(TextMismatch(s, l.row, l.column, l.text, l.colour, Face::ThinWhereCut), "");
     // The number part of an option line keeps the full face, the rest is thin.
     EXPECT_EQ(TextMismatch(s, 10, 28, "1)-", 15, Face::Full), "");
     EXPECT_NE(TextMismatch(s, 10, 31, " FX:", 15, Face::Full), "");

@@ -24,6 +24,14 @@ inline int FullPixel(std::string_view text, int colour, int x, int py) {
   return (glyph[py] & (0x80 >> (x % kGlyphWidth))) != 0 ? colour : 0;
 }
 
+// A line of text a screen should show: where, what, in which colour and face.
+struct PrintedLine {
+  int row, column;
+  const char* text;
+  int colour;
+  Face face = Face::Full;
+};
+
 inline bool InThinRegion(int x, int y) { return x >= 241 && x <= 401 && y >= 130 && y <= 270; }
 
 // "" when the screen shows `text` at (row, column) in `colour`, else where it differs.

@@ -115,18 +115,12 @@ TEST_F(Title, FinishedPicture) {
 TEST_F(Title, MenuInTheThinFaceCreditsInTheFull) {
   ShowTitle();
   const Screen& s = screen();
-  struct Line {
-    int row, column;
-    const char* text;
-    int colour;
-    Face face;
-  };
-  const Line lines[] = {
+  const testing::PrintedLine lines[] = {
       {10, 33, "1)- PLAY.", 15, Face::ThinWhereCut},     {12, 33, "2)- INTRUCTIONS.", 15, Face::ThinWhereCut},
       {14, 33, "3)- OPTIONS.", 15, Face::ThinWhereCut},  {16, 33, "4)- QUIT.", 15, Face::ThinWhereCut},
       {26, 37, "Programatzailea:", 14, Face::Full},       {27, 39, "ZEP TALDOR (1997)", 15, Face::Full},
   };
-  for (const Line& l : lines) EXPECT_EQ(TextMismatch(s, l.row, l.column, l.text, l.colour, l.face), "");
+  for (const testing::PrintedLine& l : lines) EXPECT_EQ(TextMismatch(s, l.row, l.column, l.text, l.colour, l.face), "");
   // A one-pixel-wide vertical run (the stem of "1") vanishes in the thin face.
   EXPECT_NE(TextMismatch(s, 10, 33, "1)- PLAY.", 15, Face::Full), "");
 

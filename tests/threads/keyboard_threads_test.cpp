@@ -36,16 +36,22 @@ KeyEvent Keypad6() { return KeyEvent{scan::kKeypad6, false, 0, false}; }
 
 constexpr int kRounds = 20'000;
 
-TEST(KeyboardThreads, PressesFromAnotherThreadRunHandlersOnlyOnTheGameThread) {
-  gLeftRuns = 0;
-  gRightRuns = 0;
-  gHandlerOffThread = false;
-  gGameThread = std::this_thread::get_id();
-
+// A keyboard on the headless host with both aiming handlers bound, the test's
+// own thread standing in for the game thread.
+struct KeyboardThreads : ::testing::Test {
+  KeyboardThreads() {
+    gLeftRuns = 0;
+    gRightRuns = 0;
+    gHandlerOffThread = false;
+    gGameThread = std::this_thread::get_id();
+    keyboard.setTrapHandler(kTrapLeft, Left);
+    keyboard.setTrapHandler(kTrapRight, Right);
+  }
   HeadlessHost host;
-  Keyboard keyboard(host);
-  keyboard.setTrapHandler(kTrapLeft, Left);
-  keyboard.setTrapHandler(kTrapRight, Right);
+  Keyboard keyboard{host};
+};
+
+TEST_F(KeyboardThreads, PressesFromAnotherThreadRunHandlersOnlyOnTheGameThread) {
   keyboard.trapsOn();
 
   std::atomic<bool> done{false};
@@ -87,17 +93,7 @@ TEST(KeyboardThreads, PressesFromAnotherThreadRunHandlersOnlyOnTheGameThread) {
   EXPECT_EQ(gLeftRuns, leftAfterDrain);
 }
 
-TEST(KeyboardThreads, SwitchingTrapsWhilePressesArrive) {
-  gLeftRuns = 0;
-  gRightRuns = 0;
-  gHandlerOffThread = false;
-  gGameThread = std::this_thread::get_id();
-
-  HeadlessHost host;
-  Keyboard keyboard(host);
-  keyboard.setTrapHandler(kTrapLeft, Left);
-  keyboard.setTrapHandler(kTrapRight, Right);
-
+TEST_F(KeyboardThreads, SwitchingTrapsWhilePressesArrive) {
   std::atomic<bool> done{false};
   std::thread events([&] {
     for (int i = 0; i < kRounds; ++i) keyboard.press(i % 2 == 0 ? Keypad4() : Keypad6());
