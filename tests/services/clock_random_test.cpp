@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "services/colour_random.h"
 #include "services/game_clock.h"
 #include "services/keyboard.h"

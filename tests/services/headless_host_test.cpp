@@ -1,6 +1,6 @@
 // The headless host's emulated clock: when keys arrive, when pictures are
 // taken, when the run stops and how the speaker's playback is driven.
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "host/pacing_costs.h"
 #include "services/font.h"
 #include "services/frame_rgb.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "services/game_error.h"
 #include "services/speaker.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "services/font.h"
 #include "services/game_error.h"
 #include "tests/support/error_code.h"

@@ -5,7 +5,7 @@
 #include "game/game_state.h"
 #include "game/program_flow.h"
 #include "game/steps.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "services/machine.h"
 
 namespace vortaki::testing {

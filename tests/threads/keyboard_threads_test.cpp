@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "services/keyboard.h"
 
 namespace vortaki {

@@ -3,153 +3,33 @@
 // sound through SDL's disk driver. Skipped where Xvfb or the tools are missing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/x_session.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using namespace vortaki::testing;
 
 // X keycodes of the server's default keymap.
 constexpr int kKey1 = 10, kKey3 = 12, kKey4 = 13, kKey5 = 14, kKeypad6 = 85, kRight = 114;
 
-bool haveTool(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// Waits up to `limit` for the process to end; its exit status, or -1.
-int waitExit(pid_t pid, std::chrono::milliseconds limit) {
-  const auto until = Clock::now() + limit;
-  while (Clock::now() < until) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::this_thread::sleep_for(20ms);
-  }
-  return -1;
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t at(int x, int y) const {
-    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-  }
-  // Pixels of the rectangle that are not black.
-  int lit(int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = y0; y < y1 && y < height; ++y)
-      for (int x = x0; x < x1 && x < width; ++x) n += at(x, y) != 0;
-    return n;
-  }
-  int differences(const Picture& o, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = y0; y < y1 && y < height && y < o.height; ++y)
-      for (int x = x0; x < x1 && x < width && x < o.width; ++x) n += at(x, y) != o.at(x, y);
-    return n;
-  }
-};
-
-// A P6 picture as convert writes it (with the window's name as a comment).
-Picture parsePpm(const std::string& data) {
-  std::size_t pos = 2;
-  const auto number = [&]() -> int {
-    for (;;) {
-      while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-      if (pos < data.size() && data[pos] == '#') {
-        while (pos < data.size() && data[pos] != '\n') ++pos;
-        continue;
-      }
-      break;
-    }
-    int v = 0;
-    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos]))) v = v * 10 + (data[pos++] - '0');
-    return v;
-  };
-  if (data.compare(0, 2, "P6") != 0) return {};
-  Picture pic;
-  pic.width = number();
-  pic.height = number();
-  const int maxValue = number();
-  ++pos;  // the one blank before the samples
-  const std::size_t size = static_cast<std::size_t>(pic.width) * pic.height * 3;
-  if (maxValue != 255 || data.size() < pos + size) return {};
-  pic.rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(pos), data.begin() + static_cast<std::ptrdiff_t>(pos + size));
-  return pic;
-}
-
-class GameInXvfb : public ::testing::Test {
+class GameInXvfb : public XSession {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"}) {
-      if (!haveTool(tool)) GTEST_SKIP() << tool << " is missing";
-    }
-    for (int n = 70; n < 130 && display_.empty(); ++n) {
-      struct stat st;
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (stat(socket.c_str(), &st) != 0 && stat(lock.c_str(), &st) != 0) {
-        display_ = ":" + std::to_string(n);
-        socket_ = socket;
-      }
-    }
-    ASSERT_FALSE(display_.empty());
-    xvfb_ = spawn({"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, {});
-    ASSERT_GT(xvfb_, 0);
-    const auto until = Clock::now() + 10s;
-    struct stat st;
-    while (stat(socket_.c_str(), &st) != 0 && Clock::now() < until) std::this_thread::sleep_for(20ms);
-    ASSERT_EQ(stat(socket_.c_str(), &st), 0) << "Xvfb did not start";
+    XSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     char name[] = "/tmp/vortaki-sound-XXXXXX";
     const int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -158,56 +38,18 @@ class GameInXvfb : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (game_ > 0) {
-      kill(game_, SIGKILL);
-      waitpid(game_, nullptr, 0);
-    }
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    XSession::TearDown();
     if (!soundFile_.empty()) std::remove(soundFile_.c_str());
   }
 
   void startGame() {
-    game_ = spawn({VORTAKI_BINARY_DIR "/vortaki"},
-                  {"DISPLAY=" + display_, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + soundFile_});
-    ASSERT_GT(game_, 0);
-    window_ = run("DISPLAY=" + display_ + " timeout 10 xdotool search --sync --name '^VORTAKI$' | head -1");
-    while (!window_.empty() && (window_.back() == '\n')) window_.pop_back();
-    ASSERT_FALSE(window_.empty()) << "no window";
-  }
-
-  Picture capture() {
-    return parsePpm(run("DISPLAY=" + display_ + " xwd -silent -id " + window_ + " 2>/dev/null | convert xwd:- ppm:-"));
-  }
-
-  // The first picture within `limit` that passes `test`.
-  bool waitFor(const std::function<bool(const Picture&)>& test, std::chrono::seconds limit, Picture* out = nullptr) {
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-      Picture p = capture();
-      if (p.width > 0 && test(p)) {
-        if (out != nullptr) *out = std::move(p);
-        return true;
-      }
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
-  }
-
-  void key(int keycode, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      run("DISPLAY=" + display_ + " xdotool key --window " + window_ + " " + std::to_string(keycode));
-      std::this_thread::sleep_for(60ms);
-    }
+    startWindow({VORTAKI_BINARY_DIR "/vortaki"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + soundFile_});
   }
 
   // The menu is up: the logo stands in place and "1)- PLAY." is printed.
   static bool menuShown(const Picture& p) { return p.lit(218, 66, 412, 96) > 1000 && p.lit(250, 140, 340, 160) > 50; }
 
-  std::string display_, socket_, soundFile_, window_;
-  pid_t xvfb_ = -1, game_ = -1;
+  std::string soundFile_;
 };
 
 TEST_F(GameInXvfb, TitleOptionsAndFarewellAsThePlayerSeesAndHearsThem) {
@@ -287,10 +129,10 @@ TEST_F(GameInXvfb, KeypadSixMovesTheCannonAndTheArrowDoesNotAndClosingEndsAtOnce
   EXPECT_GT(afterKeypad.differences(before, 220, 400, 500, 480), 20) << "keypad 6 did not turn the cannon";
 
   // The close button (here SIGTERM, which SDL turns into the same quit event).
-  const auto closed = Clock::now();
+  const auto closed = SteadyClock::now();
   kill(game_, SIGTERM);
   EXPECT_EQ(waitExit(game_, 5000ms), 0);
-  EXPECT_LT(Clock::now() - closed, 2s);
+  EXPECT_LT(SteadyClock::now() - closed, 2s);
   game_ = -1;
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 namespace vortaki {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/window_video.h"
+#include "host/window/window_video.h"
 
 namespace vortaki {
 namespace {

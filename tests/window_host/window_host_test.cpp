@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/pacing_costs.h"
-#include "host/window_host.h"
-#include "host/window_sound_ring.h"
+#include "host/window/window_host.h"
+#include "host/window/window_sound_ring.h"
 
 namespace vortaki {
 namespace {

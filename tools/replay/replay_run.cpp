@@ -8,7 +8,7 @@
 
 #include "game/program_flow.h"
 #include "game/steps.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "services/machine.h"
 #include "services/sound_renderer.h"
 #include "tools/replay/state_json.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "game/game_state.h"
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 #include "services/machine.h"
 #include "tools/replay/emulated_seconds.h"
 

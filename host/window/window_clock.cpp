@@ -1,6 +1,6 @@
 // The real clock: the audio device's sample count when there is one, the
 // steady clock otherwise.
-#include "host/window_clock.h"
+#include "host/window/window_clock.h"
 
 #include <algorithm>
 

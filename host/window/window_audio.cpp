@@ -1,5 +1,5 @@
 // The SDL audio device, its callback, and the way the speaker's changes get there.
-#include "host/window_audio.h"
+#include "host/window/window_audio.h"
 
 #include <cstring>
 

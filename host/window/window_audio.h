@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "host/host.h"
-#include "host/window_clock.h"
-#include "host/window_sound_ring.h"
+#include "host/window/window_clock.h"
+#include "host/window/window_sound_ring.h"
 #include "services/sound_renderer.h"
 
 namespace vortaki {

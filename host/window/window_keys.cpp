@@ -1,5 +1,5 @@
 // From SDL scancodes and text events to PC key presses.
-#include "host/window_keys.h"
+#include "host/window/window_keys.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "host/host.h"
-#include "host/window_clock.h"
+#include "host/window/window_clock.h"
 
 namespace vortaki {
 

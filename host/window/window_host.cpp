@@ -1,6 +1,6 @@
 // The window host's pacing, waits, picture hand-over, key delivery and
 // playback thread.
-#include "host/window_host.h"
+#include "host/window/window_host.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "game/program_flow.h"
-#include "host/window_audio.h"
-#include "host/window_clock.h"
-#include "host/window_host.h"
-#include "host/window_keys.h"
-#include "host/window_video.h"
+#include "host/window/window_audio.h"
+#include "host/window/window_clock.h"
+#include "host/window/window_host.h"
+#include "host/window/window_keys.h"
+#include "host/window/window_video.h"
 #include "services/machine.h"
 
 namespace vortaki {

@@ -1,7 +1,7 @@
 // The headless host's clock: it jumps from one step, cost or scheduled event
 // to the next, delivering keys, taking pictures and advancing the speaker's
 // playback on the way.
-#include "host/headless_host.h"
+#include "host/headless/headless_host.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The window, and the two ways a picture gets into it.
-#include "host/window_video.h"
+#include "host/window/window_video.h"
 
 #include <SDL_opengl.h>
 
