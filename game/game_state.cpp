@@ -16,7 +16,9 @@ Machine* boundMachine = nullptr;
 }
 
 Machine& M() { return *boundMachine; }
-void BindMachine(Machine* machine) { boundMachine = machine; }
+
+MachineBinding::MachineBinding(Machine& machine) : previous_(boundMachine) { boundMachine = &machine; }
+MachineBinding::~MachineBinding() { boundMachine = previous_; }
 
 float& Grid::cell(double col, double row) {
   // Far outside the grid (or not a number): no integer conversion is attempted.

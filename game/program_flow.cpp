@@ -196,7 +196,7 @@ Entry Run(Entry entry) {
 }  // namespace
 
 void RunProgram(Machine& machine) {
-  BindMachine(&machine);
+  const MachineBinding binding(machine);
   ResetGameState();
   bool storesAllocated = false;
   Entry next = Entry::StartUp;

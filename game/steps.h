@@ -12,9 +12,22 @@
 
 namespace vortaki {
 
-// The services of the running program (set by RunProgram).
+// The services of the running program.
 Machine& M();
-void BindMachine(Machine* machine);
+
+// Binds the machine that M() returns for as long as it lives; then the one
+// bound before is back (none, outside the tests). RunProgram holds one, so
+// the machine is unbound however the program ends.
+class MachineBinding {
+ public:
+  explicit MachineBinding(Machine& machine);
+  ~MachineBinding();
+  MachineBinding(const MachineBinding&) = delete;
+  MachineBinding& operator=(const MachineBinding&) = delete;
+
+ private:
+  Machine* previous_;
+};
 
 inline void Step() { M().keyboard.dispatchPoint(); }
 
@@ -60,5 +73,10 @@ inline void TrapsOff() { Step(); M().keyboard.trapsOff(); }
 inline float Seconds() { Step(); return M().clock.seconds(); }
 inline void Sleep(int n) { Step(); M().clock.sleep(n); }
 inline float NextRandom() { Step(); return M().random.next(); }
+// The display's vertical retrace: the next 1/60 s frame tick.
+inline void WaitForFrame() { Step(); M().clock.waitForFrame(); }
+
+// The program has ended through its farewell page.
+inline void EndProgram() { Step(); M().host.programEnded(); }
 
 }  // namespace vortaki

@@ -7,7 +7,6 @@
 
 #include "game/game_state.h"
 #include "game/steps.h"
-#include "host/time_base.h"
 #include "screens/play_screen.h"
 #include "screens/word_mark.h"
 #include "services/rounding.h"
@@ -21,13 +20,6 @@ constexpr int kTileStoreBytes = 1604;   // 401 elements of 4 bytes
 constexpr int kMenuStoreBytes = 42004;
 
 constexpr const char* kIntroTune = "MNT250L4O0BL2BL8>FL4EL8DL4EL8DL4<BL2BL8>FL4EL8DE";
-
-// The old hardware's wait for vertical retrace: the next 1/60 s frame tick.
-void WaitForFrame() {
-  Host& host = M().host;
-  const Nanos frame = nextFrameAfter(host.now());
-  while (host.now() < frame) host.waitUntil(frame);
-}
 
 // The 20 x 20 background tile, drawn at the top left and captured from (1,1).
 void DrawTileFigure() {
@@ -80,7 +72,6 @@ void ThinFace(ImageStore& menuImage) {
 }  // namespace
 
 void PulseStep(float& phase, int attribute) {
-  Step();
   WaitForFrame();
   Step();
   phase = phase + 0.3f;  // single precision, as the phase is stored

@@ -80,8 +80,7 @@ void QuitGame() {
   PrintText("This game is free");
   PrintText("Send me a email an visit my web page ");
   PrintText("EUSKAL HERRIAN eginiko jokutso bat.            VORTAKI Zep(1998)");
-  Step();
-  M().host.programEnded();
+  EndProgram();
 }
 
 }  // namespace vortaki

@@ -51,4 +51,9 @@ void GameClock::sleep(int n) {
   }
 }
 
+void GameClock::waitForFrame() {
+  const Nanos frame = nextFrameAfter(host_.now());
+  while (host_.now() < frame) host_.waitUntil(frame);  // may return early on a key press
+}
+
 }  // namespace vortaki

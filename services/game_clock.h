@@ -1,4 +1,5 @@
-// The time of day in seconds, and a sleep that a key press cuts short.
+// The time of day in seconds, a sleep that a key press cuts short, and the
+// wait for the display's next frame.
 #pragma once
 
 #include "host/host.h"
@@ -15,6 +16,8 @@ class GameClock {
   float seconds() const;
   // Wait 18n + round(n/5) clock ticks, or until a key is pressed; n = 0 waits for a key.
   void sleep(int n);
+  // Wait for the next display frame tick (1/60 s): the vertical retrace.
+  void waitForFrame();
 
  private:
   Host& host_;

@@ -248,12 +248,6 @@ TEST(FlowTest, TheFirstCycleOfAStageShowsTheOldTime) {
   EXPECT_TRUE(s.completed()) << "stopped waiting at stage " << s.stagesDone();
 }
 
-}  // namespace
-}  // namespace vortaki
-
-namespace vortaki {
-namespace {
-
 // The time of day falls back to 0 at midnight; a stage started just before it
 // still runs out after its 150 seconds.
 TEST(FlowTest, AStagePlayedAcrossMidnightStillTimesOut) {
@@ -270,6 +264,29 @@ TEST(FlowTest, AStagePlayedAcrossMidnightStillTimesOut) {
             });
   s.run(240);
   EXPECT_TRUE(s.completed());
+}
+
+// Whichever way the program ends, the machine bound before it is bound again
+// (here the fixture's own; in the tools, none).
+TEST(FlowTest, RunProgramGivesBackTheBindingItFoundOnEveryWayOut) {
+  struct WayOut {
+    const char* name;
+    bool quitFromMenu;
+  };
+  for (const WayOut& way : {WayOut{"the host stops it", false}, WayOut{"the farewell page", true}}) {
+    SCOPED_TRACE(way.name);
+    HeadlessMachine outer;
+    HeadlessHost host;
+    Machine inner(host);
+    if (way.quitFromMenu) host.scheduleKey(testing::seconds(20), Char('4'));
+    host.stopAt(testing::seconds(60));
+    try {
+      RunProgram(inner);
+    } catch (const ProgramStop&) {
+    }
+    EXPECT_EQ(host.ended(), way.quitFromMenu);
+    EXPECT_EQ(&M(), &outer.machine);
+  }
 }
 
 }  // namespace

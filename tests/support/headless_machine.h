@@ -21,14 +21,10 @@ inline KeyEvent ArrowLeft() { return KeyEvent{scan::kLeft, true, 0, false}; }
 inline KeyEvent Shift() { return KeyEvent{0x2A, false, 0, true}; }
 
 struct HeadlessMachine {
-  explicit HeadlessMachine(TimeOfDay start = {}) : host(start), machine(host) {
+  explicit HeadlessMachine(TimeOfDay start = {}) : host(start), machine(host), binding(machine) {
     ResetGameState();
-    BindMachine(&machine);
   }
-  ~HeadlessMachine() {
-    ResetGameState();
-    BindMachine(nullptr);
-  }
+  ~HeadlessMachine() { ResetGameState(); }
   HeadlessMachine(const HeadlessMachine&) = delete;
   HeadlessMachine& operator=(const HeadlessMachine&) = delete;
 
@@ -47,6 +43,7 @@ struct HeadlessMachine {
 
   HeadlessHost host;
   Machine machine;
+  MachineBinding binding;
 };
 
 }  // namespace vortaki::testing

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "game/program_flow.h"
-#include "game/steps.h"
 #include "host/headless/headless_host.h"
 #include "services/machine.h"
 #include "services/sound_renderer.h"
@@ -65,15 +64,9 @@ ReplayResult runProgram(const ReplayOptions& options, const std::vector<Scripted
         s.picture);
   }
 
-  {
-    // The game's services are bound globally; unbind them however the run ends.
-    struct Unbind {
-      ~Unbind() { BindMachine(nullptr); }
-    } unbind;
-    try {
-      RunProgram(machine);
-    } catch (const ProgramStop&) {
-    }
+  try {
+    RunProgram(machine);
+  } catch (const ProgramStop&) {
   }
 
   for (Snapshot& s : snapshots)
