@@ -1,6 +1,6 @@
 // The game in a window: SDL's video and events on the main thread, the game
 // on its own thread, the speaker's playback on a third, the sound in SDL's
-// audio callback. No command line.
+// audio callback. The command line is in command_line.cpp.
 #include <SDL.h>
 
 #include <chrono>
@@ -8,9 +8,12 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "game/program_flow.h"
+#include "host/window/command_line.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_host.h"
@@ -190,4 +193,19 @@ int runWindow() {
 }  // namespace
 }  // namespace vortaki
 
-int main(int, char**) { return vortaki::runWindow(); }
+int main(int argc, char** argv) {
+  const vortaki::ParsedCommandLine parsed = vortaki::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "vortaki: %s\n%s", parsed.error.c_str(), vortaki::usageText().c_str());
+    return vortaki::kExitUsage;
+  }
+  if (parsed.options.help) {
+    std::fputs(vortaki::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::fputs(vortaki::versionText().c_str(), stdout);
+    return 0;
+  }
+  return vortaki::runWindow();
+}

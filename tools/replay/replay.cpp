@@ -14,6 +14,7 @@
 #include "tools/replay/replay_run.h"
 #include "tools/replay/usage_error.h"
 #include "tools/replay/wav_writer.h"
+#include "vortaki_version.h"
 
 namespace vortaki::replay {
 
@@ -72,6 +73,10 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
     options = parseOptions(args);
     if (options.help) {
       out << kUsage;
+      return kExitDone;
+    }
+    if (options.version) {
+      out << "vortaki " << kVersion << '\n';
       return kExitDone;
     }
     keys = readKeys(options, in);

@@ -19,6 +19,7 @@ const char* const kUsage =
     "  --state WHEN=FILE    the program's state as JSON at WHEN seconds, or 'end'\n"
     "  --wav FILE           everything the speaker sounded, 48000 Hz mono 16-bit\n"
     "  --help               this text\n"
+    "  --version            the version\n"
     "\n"
     "Keys: a printable character, space enter esc tab backspace, kp0..kp9,\n"
     "left right up down home end pgup pgdn ins del, f1..f12, shift ctrl alt, numlock.\n"
@@ -65,6 +66,10 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      options.version = true;
       continue;
     }
     if (arg.rfind("--", 0) != 0) throw UsageError("unexpected argument " + quoted(arg));

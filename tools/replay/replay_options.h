@@ -1,6 +1,6 @@
 // The command line of vortaki-replay:
 //   [--clock HH:MM:SS.cc] [--keys FILE] [--until SECONDS]
-//   [--png WHEN=FILE]... [--state WHEN=FILE]... [--wav FILE] [--help]
+//   [--png WHEN=FILE]... [--state WHEN=FILE]... [--wav FILE] [--help] [--version]
 // Each option takes its value as the next argument or after '='.
 #pragma once
 
@@ -27,6 +27,7 @@ struct ReplayOptions {
   std::vector<OutputRequest> states;
   std::optional<std::string> wavFile;
   bool help = false;
+  bool version = false;
 };
 
 // Throws UsageError naming the option for anything it cannot take.

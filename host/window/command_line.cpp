@@ -1,0 +1,84 @@
+// The table of the game's options and the parser that reads it.
+#include "host/window/command_line.h"
+
+#include "vortaki_version.h"
+
+namespace vortaki {
+
+const std::vector<OptionRow>& optionTable() {
+  static const std::vector<OptionRow> table = {
+      {"--help", "-h", "", "show this help and exit",
+       [](CommandLine& o, const std::string&) { o.help = true; return std::string(); }},
+      {"--version", "", "", "show the version and exit",
+       [](CommandLine& o, const std::string&) { o.version = true; return std::string(); }},
+  };
+  return table;
+}
+
+namespace {
+
+const OptionRow* findOption(const std::string& name) {
+  for (const OptionRow& row : optionTable()) {
+    if (name == row.name || (*row.alias != '\0' && name == row.alias)) return &row;
+  }
+  return nullptr;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string name = arg;
+    std::string value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    const OptionRow* row = findOption(name);
+    if (row == nullptr) {
+      parsed.error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + quoted(name);
+      return parsed;
+    }
+    const bool takesValue = *row->value != '\0';
+    if (!takesValue && hasValue) {
+      parsed.error = name + " takes no value";
+      return parsed;
+    }
+    if (takesValue && !hasValue) {
+      if (i + 1 >= args.size()) {
+        parsed.error = name + ": missing value " + row->value;
+        return parsed;
+      }
+      value = args[++i];
+    }
+    if (std::string error = row->apply(parsed.options, value); !error.empty()) {
+      parsed.error = name + ": " + error;
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+std::string usageText() {
+  std::string text = "usage: vortaki [OPTION]...\n\nPlays VORTAKI in a window.\n\n";
+  for (const OptionRow& row : optionTable()) {
+    std::string left = "  ";
+    if (*row.alias != '\0') left += std::string(row.alias) + ", ";
+    left += row.name;
+    if (*row.value != '\0') left += std::string(" ") + row.value;
+    left.resize(left.size() < 22 ? 22 : left.size() + 1, ' ');
+    text += left + row.help + "\n";
+  }
+  text += "\nExit status: 0 after play, 1 when the game cannot start, 2 for a bad option.\n";
+  return text;
+}
+
+std::string versionText() { return std::string("vortaki ") + kVersion + "\n"; }
+
+}  // namespace vortaki

@@ -1,0 +1,47 @@
+// The game's command line: a table of options, each one row in
+// command_line.cpp, parsed without SDL so that it can be tested alone.
+// Each option that takes a value takes it as the next argument or after '='.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vortaki {
+
+// What the player asked for on the command line.
+struct CommandLine {
+  bool help = false;
+  bool version = false;
+};
+
+// Exit status for a command line the game cannot take.
+inline constexpr int kExitUsage = 2;
+
+// One option: its name ("--scale"), an optional one-letter alias ("-h"), the
+// name of its value ("N"; empty for a switch), one line of help, and what it
+// does, which returns an error message, or an empty string when it took the value.
+struct OptionRow {
+  const char* name;
+  const char* alias;
+  const char* value;
+  const char* help;
+  std::string (*apply)(CommandLine& options, const std::string& value);
+};
+
+const std::vector<OptionRow>& optionTable();
+
+struct ParsedCommandLine {
+  CommandLine options;
+  std::string error;  // empty when every argument was taken
+};
+
+// The arguments after the program's name.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The usage, one line for each option of the table.
+std::string usageText();
+
+// "vortaki 1.0.0\n"
+std::string versionText();
+
+}  // namespace vortaki

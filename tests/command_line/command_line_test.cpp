@@ -1,0 +1,56 @@
+// The game's command line: what each argument list gives, and that the
+// usage lists every option of the table.
+#include "host/window/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace vortaki {
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  bool help, version;
+  std::string error;  // the start of the message; empty: taken
+};
+
+TEST(CommandLine, TakesOrRefusesEachArgumentList) {
+  const Case cases[] = {
+      {"nothing", {}, false, false, ""},
+      {"help", {"--help"}, true, false, ""},
+      {"short help", {"-h"}, true, false, ""},
+      {"version", {"--version"}, false, true, ""},
+      {"both", {"--version", "--help"}, true, true, ""},
+      {"unknown option", {"--fly"}, false, false, "unknown option '--fly'"},
+      {"unknown short option", {"-x"}, false, false, "unknown option '-x'"},
+      {"stray argument", {"game.bas"}, false, false, "unexpected argument 'game.bas'"},
+      {"value on a switch", {"--help=yes"}, false, false, "--help takes no value"},
+      {"bad one after a good one", {"--help", "--fly"}, true, false, "unknown option '--fly'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParsedCommandLine parsed = parseCommandLine(c.args);
+    EXPECT_EQ(parsed.error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.options.help, c.help);
+    EXPECT_EQ(parsed.options.version, c.version);
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryOptionAndVersionIsTheProjects) {
+  const std::string usage = usageText();
+  EXPECT_EQ(usage.rfind("usage: vortaki", 0), 0u);
+  for (const OptionRow& row : optionTable()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_NE(usage.find(row.name), std::string::npos);
+    EXPECT_NE(usage.find(row.help), std::string::npos);
+  }
+  EXPECT_TRUE(std::regex_match(versionText(), std::regex("vortaki [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << versionText();
+}
+
+}  // namespace
+}  // namespace vortaki
