@@ -1,6 +1,6 @@
 // The sound output: one square-wave voice through an SDL audio device at
-// 48 kHz. The speaker's changes come from the playback thread through a
-// lock-free ring; the audio callback only pulls them and renders, never
+// 48 kHz. The speaker's changes come from the thread that advances it (game
+// or playback, one at a time: window_playback.h) through a lock-free ring; the audio callback only pulls them and renders, never
 // blocking, never allocating, never running game code. Without a device the
 // game plays on silently, its time then kept by the steady clock.
 #pragma once
@@ -32,7 +32,7 @@ class WindowAudio : public SoundSink {
   void mute() { muted_.store(true, std::memory_order_release); }
   void close();
 
-  // From the playback thread.
+  // From the game thread or the playback thread, under the speaker's mutex.
   void sound(std::uint64_t tick, int freqHz) override;
 
   // How far behind the real clock the output runs, in samples: a change is

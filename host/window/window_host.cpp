@@ -1,5 +1,4 @@
-// The window host's pacing, waits, picture hand-over, key delivery and
-// playback thread.
+// The window host's pacing, waits, picture hand-over and key delivery.
 #include "host/window/window_host.h"
 
 #include <algorithm>
@@ -16,14 +15,6 @@ namespace {
 constexpr Nanos kPaceQuantum = 250'000;
 // A wait re-reads the real clock at least this often.
 constexpr Nanos kWaitSlice = 50'000'000;
-// The playback thread never sleeps less than this, so it cannot spin.
-constexpr Nanos kMinPlaybackSleep = 200'000;
-// It wakes every second base tick (about 3.4 ms): the sound output runs far
-// enough behind to take that (window_audio.cpp), and the game's own waits
-// bring playback up to date themselves.
-constexpr std::uint64_t kPlaybackTicksPerWake = 2;
-// How long the playback thread dozes while the speaker has nothing to play.
-constexpr Nanos kIdlePlaybackSleep = 100'000'000;
 
 bool samePicture(const Frame& a, const Frame& b) {
   if (a.mode != b.mode || a.palette != b.palette) return false;
@@ -38,12 +29,10 @@ bool samePicture(const Frame& a, const Frame& b) {
 }  // namespace
 
 WindowHost::WindowHost(RealClock& clock, SoundSink& sound, TimeOfDay start)
-    : clock_(clock), sound_(sound), start_(start) {}
-
-WindowHost::~WindowHost() { stopPlayback(); }
+    : clock_(clock), sound_(sound), start_(start), playback_(clock, sound) {}
 
 void WindowHost::checkStop() const {
-  if (stop_.load(std::memory_order_acquire)) throw ProgramStop{};
+  if (stopRequested()) throw ProgramStop{};
 }
 
 void WindowHost::spend(Nanos cost) {
@@ -69,7 +58,7 @@ bool WindowHost::canServeFrame() const {
 
 void WindowHost::pace(bool boundary) {
   lastPaced_ = now_;
-  if (playbackDozing_.load()) wakeDozingPlayback();
+  playback_.wakeIfDozing();
   Nanos real = clock_.now();
   if (now_ < real - kMaxBehind) {
     // A stall: the machine does not make up for lost time in a burst.
@@ -80,18 +69,11 @@ void WindowHost::pace(bool boundary) {
   const bool serve = boundary && canServeFrame();
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (stop_.load(std::memory_order_acquire)) break;
-    if (serve && frameWanted_.load(std::memory_order_acquire)) {
-      lock.unlock();
-      serveFrame(false);
-      lock.lock();
-      continue;
-    }
+    if (stopRequested()) break;
+    if (serve && serveWantedFrame(lock)) continue;
     real = clock_.now();
     if (real >= now_) break;
-    wake_.wait_until(lock, clock_.steadyAt(now_), [&] {
-      return stop_.load(std::memory_order_acquire) || (serve && frameWanted_.load(std::memory_order_acquire));
-    });
+    wake_.wait_until(lock, clock_.steadyAt(now_), [&] { return stopRequested() || (serve && frameWanted()); });
   }
   lock.unlock();
   checkStop();
@@ -100,43 +82,46 @@ void WindowHost::pace(bool boundary) {
 void WindowHost::waitUntil(Nanos deadline) {
   checkStop();
   // Tones queued just before a long wait must not wait for the doze to end.
-  if (playbackDozing_.load()) wakeDozingPlayback();
+  playback_.wakeIfDozing();
   // A key that came since the game's last call into the host ends the wait
   // at once: the caller may have checked just before it arrived.
-  const std::uint64_t keysBefore = keysSeen_;
-  bool byKey = false;
-  {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (stop_.load(std::memory_order_acquire)) break;
-      if (frameWanted_.load(std::memory_order_acquire) && canServeFrame()) {
-        lock.unlock();
-        serveFrame(false);
-        lock.lock();
-        continue;
-      }
-      if (keyCount_.load(std::memory_order_acquire) != keysBefore) {
-        byKey = true;
-        break;
-      }
-      // Waits end by the real clock, so a wait never returns before its
-      // time has come even when emulated time runs a little ahead.
-      const Nanos real = clock_.now();
-      if (real >= deadline) break;
-      const bool serve = canServeFrame();
-      const Nanos slice = std::min(deadline, real + kWaitSlice);
-      wake_.wait_until(lock, clock_.steadyAt(slice), [&] {
-        return stop_.load(std::memory_order_acquire) || keyCount_.load(std::memory_order_acquire) != keysBefore ||
-               (serve && frameWanted_.load(std::memory_order_acquire));
-      });
-    }
-  }
+  const bool byKey = sleepUntil(deadline, keysSeen_);
   checkStop();
+  endWait(deadline, byKey);
+}
+
+bool WindowHost::sleepUntil(Nanos deadline, std::uint64_t keysBefore) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stopRequested()) return false;
+    if (serveWantedFrame(lock)) continue;
+    if (keyCameSince(keysBefore)) return true;
+    // Waits end by the real clock, so a wait never returns before its
+    // time has come even when emulated time runs a little ahead.
+    const Nanos real = clock_.now();
+    if (real >= deadline) return false;
+    const bool serve = canServeFrame();
+    const Nanos slice = std::min(deadline, real + kWaitSlice);
+    wake_.wait_until(lock, clock_.steadyAt(slice),
+                     [&] { return stopRequested() || keyCameSince(keysBefore) || (serve && frameWanted()); });
+  }
+}
+
+void WindowHost::endWait(Nanos deadline, bool byKey) {
   const Nanos real = clock_.now();
   now_ = std::max(now_, byKey ? std::min(real, deadline) : deadline);
   lastPaced_ = now_;
   noteKeys();
-  advancePlaybackTo(nanosToBaseTick(std::min(now_, real)));
+  // So the busy rule never waits on the playback thread.
+  playback_.advanceTo(nanosToBaseTick(std::min(now_, real)));
+}
+
+bool WindowHost::serveWantedFrame(std::unique_lock<std::mutex>& lock) {
+  if (!frameWanted() || !canServeFrame()) return false;
+  lock.unlock();
+  serveFrame(false);
+  lock.lock();
+  return true;
 }
 
 void WindowHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) {
@@ -145,11 +130,7 @@ void WindowHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* play
     keys_ = keys;
   }
   frames_.store(frames, std::memory_order_release);
-  std::lock_guard lock(playbackMutex_);
-  // The speaker leaving mid-tone must not leave the tone sounding.
-  if (playback_ != nullptr && playback == nullptr) sound_.sound(playedTick_, 0);
-  playback_ = playback;
-  playbackClient_.store(playback, std::memory_order_release);
+  playback_.attach(playback);
 }
 
 void WindowHost::programEnded() {
@@ -211,74 +192,6 @@ void WindowHost::requestFrame() {
   frameWanted_.store(true, std::memory_order_release);
   { std::lock_guard lock(mutex_); }
   wake_.notify_all();
-}
-
-bool WindowHost::playbackIdle() {
-  // Under the lock: the speaker may be detaching and going away.
-  std::lock_guard lock(playbackMutex_);
-  return playback_ == nullptr || playback_->playbackIdle();
-}
-
-void WindowHost::advancePlaybackTo(std::uint64_t tick) {
-  std::lock_guard lock(playbackMutex_);
-  if (playback_ == nullptr || tick <= playedTick_) return;
-  playedTick_ = tick;
-  playback_->advancePlayback(tick);
-}
-
-void WindowHost::startPlayback() {
-  if (playbackThread_.joinable()) return;
-  playbackQuit_ = false;
-  playbackThread_ = std::thread([this] { playbackLoop(); });
-}
-
-void WindowHost::stopPlayback() {
-  if (!playbackThread_.joinable()) return;
-  {
-    std::lock_guard lock(playbackWakeMutex_);
-    playbackQuit_ = true;
-  }
-  playbackWake_.notify_all();
-  playbackThread_.join();
-}
-
-// Lets the speaker play up to the real clock's base tick, waking every
-// kPlaybackTicksPerWake ticks while it plays.
-void WindowHost::playbackLoop() {
-  std::unique_lock lock(playbackWakeMutex_);
-  while (!playbackQuit_) {
-    lock.unlock();
-    const Nanos real = clock_.now();
-    const std::uint64_t tick = nanosToBaseTick(real);
-    advancePlaybackTo(tick);
-    // With nothing to play, doze until the game queues a tone (its next pace
-    // or wait wakes us) or a while has passed. The mark is set before idleness
-    // is read again, and the game reads the mark after queueing: one of the
-    // two always sees the other.
-    bool doze = false;
-    if (playbackIdle()) {
-      playbackDozing_.store(true);
-      doze = playbackIdle();
-    }
-    const Nanos next = doze ? real + kIdlePlaybackSleep
-                            : std::max(baseTickToNanos(tick + kPlaybackTicksPerWake), real + kMinPlaybackSleep);
-    lock.lock();
-    playbackWake_.wait_until(lock, clock_.steadyAt(next),
-                             [&] { return playbackQuit_ || (doze && !playbackDozing_.load()); });
-    playbackDozing_.store(false);
-  }
-}
-
-// Called by the game thread, which attaches and detaches the speaker itself,
-// so the client it reads cannot go away meanwhile.
-void WindowHost::wakeDozingPlayback() {
-  const PlaybackClient* client = playbackClient_.load(std::memory_order_acquire);
-  if (client == nullptr || client->playbackIdle()) return;
-  {
-    std::lock_guard lock(playbackWakeMutex_);
-    playbackDozing_.store(false);
-  }
-  playbackWake_.notify_all();
 }
 
 }  // namespace vortaki

@@ -2,8 +2,10 @@
 // program; emulated time advances by the cost table and by waits, and is
 // held to the real clock: the game thread sleeps when it runs ahead, and is
 // pulled forward after a stall. The main thread hands in key presses, frame
-// requests and the close button; a playback thread advances the speaker
-// by the real clock. No SDL here: the window and the sound live elsewhere.
+// requests and the close button; the playback thread (window_playback.h,
+// which says who advances the speaker and under which lock) plays the
+// speaker by the real clock. No SDL here: the window and the sound live
+// elsewhere.
 #pragma once
 
 #include <atomic>
@@ -11,10 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "host/host.h"
 #include "host/window/window_clock.h"
+#include "host/window/window_playback.h"
 
 namespace vortaki {
 
@@ -26,7 +28,7 @@ class WindowHost : public Host {
   static constexpr Nanos kMaxBehind = 20'000'000;
 
   WindowHost(RealClock& clock, SoundSink& sound, TimeOfDay start);
-  ~WindowHost() override;
+  ~WindowHost() override = default;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
@@ -41,8 +43,8 @@ class WindowHost : public Host {
   void programEnded() override;
 
   // The playback thread: advances the speaker to the real clock's base tick.
-  void startPlayback();
-  void stopPlayback();
+  void startPlayback() { playback_.start(); }
+  void stopPlayback() { playback_.stop(); }
 
   // The main thread.
   void pressKey(const KeyEvent& key);
@@ -60,17 +62,24 @@ class WindowHost : public Host {
 
  private:
   void checkStop() const;
+  bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
   void noteKeys() { keysSeen_ = keyCount_.load(std::memory_order_acquire); }
+  bool keyCameSince(std::uint64_t seen) const { return keyCount_.load(std::memory_order_acquire) != seen; }
+  bool frameWanted() const { return frameWanted_.load(std::memory_order_acquire); }
+
   // Holds emulated time to the real clock; at a step boundary it serves
   // pictures while it sleeps.
   void pace(bool boundary);
+  // The waits' parts: sleep by the real clock until the deadline, a key or
+  // the close button, serving pictures meanwhile (true when a key ended
+  // it); then move the emulated clock to the wait's end.
+  bool sleepUntil(Nanos deadline, std::uint64_t keysBefore);
+  void endWait(Nanos deadline, bool byKey);
+  // With `lock` (on mutex_) held: serves a picture asked for, if one may be
+  // taken now, unlocking meanwhile. True when one was served.
+  bool serveWantedFrame(std::unique_lock<std::mutex>& lock);
   void serveFrame(bool force);
   bool canServeFrame() const;
-  void advancePlaybackTo(std::uint64_t tick);
-  // Whether the attached speaker has nothing to play (true when none is attached).
-  bool playbackIdle();
-  void playbackLoop();
-  void wakeDozingPlayback();
 
   RealClock& clock_;
   SoundSink& sound_;
@@ -100,15 +109,7 @@ class WindowHost : public Host {
   KeySink* keys_ = nullptr;
   std::atomic<FrameSource*> frames_{nullptr};
 
-  std::mutex playbackMutex_;
-  PlaybackClient* playback_ = nullptr;
-  std::uint64_t playedTick_ = 0;
-  std::thread playbackThread_;
-  std::mutex playbackWakeMutex_;
-  std::condition_variable playbackWake_;
-  bool playbackQuit_ = false;
-  std::atomic<bool> playbackDozing_{false};
-  std::atomic<PlaybackClient*> playbackClient_{nullptr};  // for the game thread's wake-up test
+  WindowPlayback playback_;
 
   std::atomic<bool> ended_{false};
   std::atomic<bool> finished_{false};
