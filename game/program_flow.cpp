@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "game/image_stores.h"
 #include "game/shot.h"
 #include "game/stages.h"
 #include "game/steps.h"
@@ -21,9 +22,6 @@
 namespace vortaki {
 
 namespace {
-
-// Each alien store holds 1601 four-byte elements: room to spare for a 41 x 41 face.
-constexpr int kAlienStoreBytes = 6404;
 
 // The two trap handlers do nothing but move the aim and return.
 void LeftTrapHandler() {

@@ -17,13 +17,9 @@ namespace vortaki {
 
 namespace {
 
-// The machine's "Division by zero": a SPEED of 0 cannot make a flight step.
-constexpr int kDivisionByZero = 11;
-
 // The cannon's base point, one row below the last screen row.
 constexpr float kBaseX = 360;
 constexpr float kBaseY = 480;
-
 
 void EraseCannon() {
   DrawLine(kBaseX, kBaseY, gs.aimX, gs.aimY, 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game_state.h"
+#include "game/image_stores.h"
 #include "game/steps.h"
 #include "screens/title.h"
 #include "services/rounding.h"
@@ -14,8 +15,6 @@
 namespace vortaki {
 
 namespace {
-
-constexpr int kMenuStoreBytes = 42004;
 
 void DrawCaptions() {
   SetTextColour(14);
@@ -91,12 +90,10 @@ void ShowOptions() {
   Step();
   DrawCaptions();
 
-  // The thin face, as on the title's menu: each pixel of x 241..401,
-  // y 130..270 ANDed with its old left neighbour.
+  // The thin face, as on the title's menu.
   Step();
   ImageStore menuImage = CreateImageStore(kMenuStoreBytes);
-  CaptureImage(240, 130, 400, 270, menuImage);
-  PutImage(241, 130, menuImage, PutAction::And);
+  ThinMenuFace(menuImage);
 
   SetTextColour(14);
   PrintAt(26, 37, "Programer:");

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/image_stores.h"
 #include "game/grid_rules.h"
 #include "game/steps.h"
 #include "services/rounding.h"
@@ -14,9 +15,6 @@
 namespace vortaki {
 
 namespace {
-
-constexpr int kTileStoreBytes = 1604;
-
 
 // The face of colour n in the 41 x 41 square at the top left of the screen:
 // body, white eyes with black pupils, the striped mouth, the white outline.

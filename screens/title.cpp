@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/game_state.h"
+#include "game/image_stores.h"
 #include "game/steps.h"
 #include "screens/play_screen.h"
 #include "screens/word_mark.h"
@@ -14,10 +15,6 @@
 namespace vortaki {
 
 namespace {
-
-constexpr int kLogoStoreBytes = 42004;  // 10501 elements of 4 bytes
-constexpr int kTileStoreBytes = 1604;   // 401 elements of 4 bytes
-constexpr int kMenuStoreBytes = 42004;
 
 constexpr const char* kIntroTune = "MNT250L4O0BL2BL8>FL4EL8DL4EL8DL4<BL2BL8>FL4EL8DE";
 
@@ -62,14 +59,12 @@ void ShowCredits() {
   PrintAt(17, 35, "           ");
 }
 
-// Each pixel of x 241..401, y 130..270 is ANDed with its old left neighbour,
-// so every lit run loses its leftmost pixel.
-void ThinFace(ImageStore& menuImage) {
+}  // namespace
+
+void ThinMenuFace(ImageStore& menuImage) {
   CaptureImage(240, 130, 400, 270, menuImage);
   PutImage(241, 130, menuImage, PutAction::And);
 }
-
-}  // namespace
 
 void PulseStep(float& phase, int attribute) {
   WaitForFrame();
@@ -136,7 +131,7 @@ void ShowTitle() {
   Step();
   ImageStore menuImage = CreateImageStore(kMenuStoreBytes);
   Step();
-  ThinFace(menuImage);
+  ThinMenuFace(menuImage);
 
   SetTextColour(14);
   PrintAt(26, 37, "Programatzailea:");

@@ -64,7 +64,9 @@ void WindowAudio::close() {
 void WindowAudio::sound(std::uint64_t tick, int freqHz) {
   if (device_ == 0) return;
   const Change change{baseTickToSample(tick) - originSamples_ + delaySamples_, freqHz};
-  if (!ring_.push(change)) dropped_.fetch_add(1, std::memory_order_relaxed);
+  // A full ring (1024 changes the callback has not yet taken) drops this one:
+  // neither side may wait for the other.
+  ring_.push(change);
 }
 
 void SDLCALL WindowAudio::callback(void* self, Uint8* stream, int len) {

@@ -56,7 +56,6 @@ class WindowAudio : public SoundSink {
   SpscRing<Change, 1024> ring_;
   SoundRenderer renderer_;  // the callback's own
   std::atomic<bool> muted_{false};
-  std::atomic<std::uint64_t> dropped_{0};
 };
 
 }  // namespace vortaki

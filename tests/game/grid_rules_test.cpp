@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/image_stores.h"
 #include "host/pacing_costs.h"
 #include "screens/play_screen.h"
 #include "tests/screens/screen_text.h"
@@ -99,7 +100,7 @@ class GridRules : public ::testing::Test {
  protected:
   void SetUp() override {
     hm.machine.screen.setMode(ScreenMode::Graphics640x480);
-    for (int n = 1; n <= 15; ++n) gs.alienSprites[n] = hm.machine.screen.createImageStore(6404);
+    for (int n = 1; n <= 15; ++n) gs.alienSprites[n] = hm.machine.screen.createImageStore(kAlienStoreBytes);
     BuildAlienSprites();
     hm.machine.screen.clearScreen();
     gs.fxOn = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "game/image_stores.h"
 #include "game/steps.h"
 #include "screens/play_screen.h"
 #include "services/game_error.h"
@@ -34,7 +35,7 @@ class PlayFixture : public ::testing::Test {
     gs.aimStep = 3;
     gs.level = 1;
     SetMode(ScreenMode::Graphics640x480);
-    for (int n = 1; n <= 15; ++n) gs.alienSprites[static_cast<std::size_t>(n)] = CreateImageStore(6404);
+    for (int n = 1; n <= 15; ++n) gs.alienSprites[static_cast<std::size_t>(n)] = CreateImageStore(kAlienStoreBytes);
     BuildAlienSprites();
     DrawPlayScreen();
     grid.clear();

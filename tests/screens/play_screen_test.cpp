@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "game/image_stores.h"
 #include "services/game_error.h"
 #include "tests/support/headless_machine.h"
 
@@ -18,7 +19,7 @@ class PlayScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     screen().setMode(ScreenMode::Graphics640x480);
-    for (int n = 1; n <= 15; ++n) gs.alienSprites[n] = screen().createImageStore(6404);
+    for (int n = 1; n <= 15; ++n) gs.alienSprites[n] = screen().createImageStore(kAlienStoreBytes);
   }
 
   Screen& screen() { return hm.machine.screen; }
