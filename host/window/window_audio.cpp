@@ -1,6 +1,7 @@
 // The SDL audio device, its callback, and the way the speaker's changes get there.
 #include "host/window/window_audio.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vortaki {
@@ -14,6 +15,8 @@ constexpr Uint16 kChunkSamples = 512;
 // Room for the playback thread's period (two base ticks, 3.4 ms) and its
 // wake-up: 5 ms.
 constexpr std::int64_t kPlaybackMargin = 240;
+// The volume at which samples go out as the renderer made them.
+constexpr int kLevelVolume = 50;
 
 }  // namespace
 
@@ -80,12 +83,23 @@ void WindowAudio::fill(std::int16_t* out, std::size_t n) {
     renderer_.changeAt(c->sample, c->freqHz);
     ring_.pop();
   }
-  if (muted_.load(std::memory_order_acquire)) {
+  if (paused_.load(std::memory_order_acquire)) {
+    std::memset(out, 0, n * sizeof(std::int16_t));
+    return;
+  }
+  if (muted_.load(std::memory_order_acquire) || playerMuted_.load(std::memory_order_acquire)) {
     std::memset(out, 0, n * sizeof(std::int16_t));
     renderer_.skipTo(renderer_.position() + static_cast<std::int64_t>(n));
     return;
   }
   renderer_.render(out, n);
+  const int volume = volume_.load(std::memory_order_acquire);
+  if (volume != kLevelVolume) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const int scaled = out[i] * volume / kLevelVolume;
+      out[i] = static_cast<std::int16_t>(std::clamp(scaled, -32767, 32767));
+    }
+  }
 }
 
 }  // namespace vortaki

@@ -30,6 +30,13 @@ class WindowAudio : public SoundSink {
   bool playing() const { return device_ != 0; }
   // Silence from now on (the close button).
   void mute() { muted_.store(true, std::memory_order_release); }
+  // The player's volume, 0..100 (50: the renderer's own level), and mute.
+  // The sound goes on underneath: unmuting joins a tone where it has got to.
+  void setVolume(int volume) { volume_.store(volume, std::memory_order_release); }
+  void setPlayerMute(bool on) { playerMuted_.store(on, std::memory_order_release); }
+  bool playerMuted() const { return playerMuted_.load(std::memory_order_acquire); }
+  // Paused with the clock: the output is silent and the sound stands still.
+  void setPaused(bool on) { paused_.store(on, std::memory_order_release); }
   void close();
 
   // From the game thread or the playback thread, under the speaker's mutex.
@@ -56,6 +63,9 @@ class WindowAudio : public SoundSink {
   SpscRing<Change, 1024> ring_;
   SoundRenderer renderer_;  // the callback's own
   std::atomic<bool> muted_{false};
+  std::atomic<bool> playerMuted_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<int> volume_{50};
 };
 
 }  // namespace vortaki

@@ -6,6 +6,13 @@
 
 namespace vortaki {
 
+namespace {
+
+// How often a paused waiter looks whether the pause is over.
+constexpr Nanos kPausedLook = 20'000'000;
+
+}  // namespace
+
 RealClock::RealClock() : start_(Steady::now()) {}
 
 Nanos RealClock::steadySinceStart(Steady::time_point t) const {
@@ -38,8 +45,29 @@ Nanos RealClock::audioOrigin() const {
   return audioOrigin_;
 }
 
+void RealClock::pause() {
+  now();  // last_ is where it stops
+  std::lock_guard lock(mutex_);
+  paused_.store(true, std::memory_order_release);
+}
+
+void RealClock::resume() {
+  std::lock_guard lock(mutex_);
+  if (!paused_.load(std::memory_order_acquire)) return;
+  const Nanos steadyNow = steadySinceStart(Steady::now());
+  if (audio_.load(std::memory_order_acquire) && !audioLost_) {
+    // The device's samples stood still while paused: go on from its latest
+    // callback as if it came now.
+    audioStamp_.store(steadyNow, std::memory_order_relaxed);
+  } else {
+    steadyOffset_ = last_ - steadyNow;
+  }
+  paused_.store(false, std::memory_order_release);
+}
+
 Nanos RealClock::now() const {
   std::lock_guard lock(mutex_);
+  if (paused_.load(std::memory_order_acquire)) return last_;
   const Nanos steadyNow = steadySinceStart(Steady::now());
   Nanos value;
   if (audio_.load(std::memory_order_acquire) && !audioLost_) {
@@ -66,7 +94,7 @@ Nanos RealClock::now() const {
 
 RealClock::Steady::time_point RealClock::steadyAt(Nanos t) const {
   // Far deadlines are cut to a second: callers wake and look again.
-  const Nanos ahead = std::clamp<Nanos>(t - now(), 0, kNanosPerSecond);
+  const Nanos ahead = std::clamp<Nanos>(t - now(), 0, paused() ? kPausedLook : kNanosPerSecond);
   return Steady::now() + std::chrono::nanoseconds(ahead);
 }
 

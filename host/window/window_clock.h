@@ -22,7 +22,8 @@ class RealClock {
   // Real time since the clock was made. Any thread.
   Nanos now() const;
 
-  // The steady-clock moment at which real time `t` is expected (for timed waits).
+  // The steady-clock moment at which real time `t` is expected (for timed
+  // waits). While paused, soon: the waiter looks again.
   Steady::time_point steadyAt(Nanos t) const;
 
   // Switches to the audio clock; `chunkSamples` is the device's buffer size.
@@ -34,6 +35,13 @@ class RealClock {
   void audioCallback(std::int64_t position);
 
   bool onAudio() const;
+
+  // Stops the clock where it stands, and lets it go on from there: a pause
+  // takes no time. While paused the audio device may fall silent without
+  // being taken as gone.
+  void pause();
+  void resume();
+  bool paused() const { return paused_.load(std::memory_order_acquire); }
 
   // Real time at the device's sample 0.
   Nanos audioOrigin() const;
@@ -48,6 +56,7 @@ class RealClock {
   std::atomic<std::int64_t> audioPosition_{0};   // samples
   std::atomic<std::int64_t> audioStamp_{0};      // steady nanos of the latest callback
   std::atomic<bool> audio_{false};
+  std::atomic<bool> paused_{false};
   std::int64_t chunkSamples_ = 0;
 
   mutable std::mutex mutex_;

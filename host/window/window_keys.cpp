@@ -198,8 +198,49 @@ bool isFullscreenToggle(SDL_Scancode scancode, Uint16 mod) {
   return (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0;
 }
 
+SDL_Scancode scancodeOfName(std::string_view name) {
+  return SDL_GetScancodeFromName(std::string(name).c_str());
+}
+
+HotKey hotKeyOf(SDL_Scancode scancode, Uint16 mod) {
+  if (scancode == SDL_SCANCODE_PAUSE) return HotKey::Pause;
+  if ((mod & KMOD_ALT) == 0) return HotKey::None;
+  switch (scancode) {
+    case SDL_SCANCODE_M: return HotKey::Mute;
+    case SDL_SCANCODE_S: return HotKey::Screenshot;
+    case SDL_SCANCODE_P: return HotKey::Pause;
+    default: return HotKey::None;
+  }
+}
+
+KeyEvent gameKeyEvent(GameKey key, bool numLock) {
+  switch (key) {
+    case GameKey::AimLeft: return KeyEvent{scan::kKeypad4, false, numLock ? '4' : '\0', false};
+    case GameKey::AimRight: return KeyEvent{scan::kKeypad6, false, numLock ? '6' : '\0', false};
+    case GameKey::Fire: break;
+  }
+  return KeyEvent{0x39, false, ' ', false};
+}
+
+void KeyTranslator::bind(SDL_Scancode scancode, GameKey key) {
+  if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES) bindings_[scancode] = key;
+}
+
+void KeyTranslator::swallow() {
+  flush();
+  pending_ = KeyEvent{};
+  keepCharacter_ = true;
+}
+
 void KeyTranslator::keyDown(SDL_Scancode scancode, Uint16 mod, bool textActive) {
   flush();
+  if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES && bindings_[scancode]) {
+    // Its own text, if it types any, is dropped; Num Lock as SDL last read it.
+    pending_ = gameKeyEvent(*bindings_[scancode], (mod & KMOD_NUM) != 0);
+    fallback_ = pending_->character;
+    keepCharacter_ = true;
+    return;
+  }
   const std::optional<PcKey> pc = pcKeyOf(scancode);
   if (!pc) return;  // a key the PC had not: only its text, if any, reaches the game
   KeyEvent key{pc->scanCode, pc->extended, 0, false};
@@ -231,6 +272,7 @@ void KeyTranslator::keyDown(SDL_Scancode scancode, Uint16 mod, bool textActive) 
   }
   pending_ = key;
   fallback_ = fallback;
+  keepCharacter_ = false;
 }
 
 void KeyTranslator::text(const char* utf8) {
@@ -242,6 +284,12 @@ void KeyTranslator::text(const char* utf8) {
       // The key-down's own text: one press, never a second one from the text.
       KeyEvent key = *pending_;
       pending_.reset();
+      if (keepCharacter_) {
+        // A bound key's or a hot key's text: the press was made without it.
+        keepCharacter_ = false;
+        flushOne(key);
+        continue;
+      }
       key.character = c;
       emit(key);
     } else if (c != 0) {
@@ -254,6 +302,13 @@ void KeyTranslator::flush() {
   if (!pending_) return;
   KeyEvent key = *pending_;
   pending_.reset();
+  keepCharacter_ = false;
+  flushOne(key);
+}
+
+void KeyTranslator::flushOne(KeyEvent key) {
+  // A hot key leaves an empty press behind: nothing to send.
+  if (key.scanCode == 0) return;
   key.character = fallback_;
   emit(key);
 }

@@ -6,8 +6,11 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "host/key_event.h"
 
@@ -21,30 +24,53 @@ struct PcKey {
 };
 std::optional<PcKey> pcKeyOf(SDL_Scancode scancode);
 
+// The game's keys that other keys (and the gamepad) can stand in for.
+enum class GameKey { AimLeft, AimRight, Fire };
+
+// Exactly what keypad 4, keypad 6 or space sends, scan code and all; the
+// keypad keys type '4' / '6' with Num Lock on.
+KeyEvent gameKeyEvent(GameKey key, bool numLock);
+
 class KeyTranslator {
  public:
   using Sink = std::function<void(const KeyEvent&)>;
   explicit KeyTranslator(Sink sink) : sink_(std::move(sink)) {}
+
+  // From now on `scancode` sends `key` instead of its own press.
+  void bind(SDL_Scancode scancode, GameKey key);
 
   // `textActive`: whether SDL sends text events (SDL_IsTextInputActive).
   void keyDown(SDL_Scancode scancode, Uint16 mod, bool textActive);
   void text(const char* utf8);
   // End of a batch of events: a key still waiting for its text has none.
   void flush();
+  // A key the host kept for itself: the text it types is no press either.
+  void swallow();
 
  private:
   void emit(const KeyEvent& key) { sink_(key); }
+  void flushOne(KeyEvent key);
 
   Sink sink_;
+  std::array<std::optional<GameKey>, SDL_NUM_SCANCODES> bindings_{};
   // A key-down whose character may still come as a text event.
   std::optional<KeyEvent> pending_;
-  char fallback_ = 0;  // its character when no text comes
+  char fallback_ = 0;           // its character when no text comes
+  bool keepCharacter_ = false;  // its text is dropped: a bound key, or a hot key
 };
+
+// The key of an SDL key name ("Left", "z", "Keypad 4"), any case;
+// SDL_SCANCODE_UNKNOWN for none.
+SDL_Scancode scancodeOfName(std::string_view name);
 
 // Shift, Ctrl, Alt, the Windows keys and the lock keys.
 bool isModifierKey(SDL_Scancode scancode);
 
 // Alt+Enter: the host's own fullscreen toggle, never passed to the game.
 bool isFullscreenToggle(SDL_Scancode scancode, Uint16 mod);
+
+// The host's other keys, never passed to the game either.
+enum class HotKey { None, Mute, Screenshot, Pause };
+HotKey hotKeyOf(SDL_Scancode scancode, Uint16 mod);
 
 }  // namespace vortaki

@@ -105,5 +105,59 @@ TEST(WindowKeys, AltEnterIsTheHostsOwn) {
   EXPECT_FALSE(isFullscreenToggle(SDL_SCANCODE_A, KMOD_LALT));
 }
 
+TEST(WindowKeys, ABoundKeySendsExactlyTheGamesKeyAndNotItsOwn) {
+  struct Case {
+    const char* name;
+    SDL_Scancode scancode;
+    Uint16 mod;
+    const char* text;
+    KeyEvent expected;
+  };
+  const Case cases[] = {
+      {"Left as keypad 4, Num Lock off", SDL_SCANCODE_LEFT, KMOD_NONE, nullptr, {0x4B, false, 0, false}},
+      {"Left as keypad 4, Num Lock on", SDL_SCANCODE_LEFT, KMOD_NUM, nullptr, {0x4B, false, '4', false}},
+      {"Z as keypad 6: its text dropped", SDL_SCANCODE_Z, KMOD_NONE, "z", {0x4D, false, 0, false}},
+      {"Shift+Z as keypad 6", SDL_SCANCODE_Z, KMOD_LSHIFT, "Z", {0x4D, false, 0, false}},
+      {"Return as space", SDL_SCANCODE_RETURN, KMOD_NONE, nullptr, {0x39, false, ' ', false}},
+      {"unbound Right as before", SDL_SCANCODE_RIGHT, KMOD_NONE, nullptr, {0x4D, true, 0, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<KeyEvent> out;
+    KeyTranslator keys([&](const KeyEvent& k) { out.push_back(k); });
+    keys.bind(SDL_SCANCODE_LEFT, GameKey::AimLeft);
+    keys.bind(SDL_SCANCODE_Z, GameKey::AimRight);
+    keys.bind(SDL_SCANCODE_RETURN, GameKey::Fire);
+    keys.keyDown(c.scancode, c.mod, true);
+    if (c.text != nullptr) keys.text(c.text);
+    keys.flush();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].scanCode, c.expected.scanCode);
+    EXPECT_EQ(out[0].extended, c.expected.extended);
+    EXPECT_EQ(out[0].character, c.expected.character);
+  }
+}
+
+TEST(WindowKeys, HotKeysAreTheHostsOwnAndTheirTextIsNoPress) {
+  EXPECT_EQ(hotKeyOf(SDL_SCANCODE_M, KMOD_LALT), HotKey::Mute);
+  EXPECT_EQ(hotKeyOf(SDL_SCANCODE_S, KMOD_RALT), HotKey::Screenshot);
+  EXPECT_EQ(hotKeyOf(SDL_SCANCODE_P, KMOD_LALT), HotKey::Pause);
+  EXPECT_EQ(hotKeyOf(SDL_SCANCODE_PAUSE, KMOD_NONE), HotKey::Pause);
+  EXPECT_EQ(hotKeyOf(SDL_SCANCODE_M, KMOD_NONE), HotKey::None);
+  EXPECT_EQ(hotKeyOf(SDL_SCANCODE_X, KMOD_LALT), HotKey::None);
+
+  std::vector<KeyEvent> out;
+  KeyTranslator keys([&](const KeyEvent& k) { out.push_back(k); });
+  keys.swallow();
+  keys.text("m");
+  keys.flush();
+  keys.swallow();  // no text came: nothing either
+  keys.keyDown(SDL_SCANCODE_3, KMOD_NONE, true);
+  keys.text("3");
+  keys.flush();
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].character, '3');
+}
+
 }  // namespace
 }  // namespace vortaki

@@ -79,6 +79,29 @@ TEST_F(HostFixture, AfterAStallEmulatedTimeIsPulledForwardNotBurst) {
   EXPECT_GE(host.now(), clock.now() - WindowHost::kMaxBehind - 1'000'000);
 }
 
+TEST_F(HostFixture, APauseHoldsEmulatedTimeAndWaitsAndTakesNoTimeOfItsOwn) {
+  host.stepBoundary();
+  clock.pause();
+  const Nanos before = clock.now();
+  std::atomic<bool> done{false};
+  std::thread game([&] {
+    while (host.now() < before + 20'000'000) {
+      host.spend(300'000);
+      host.stepBoundary();
+    }
+    host.waitUntil(host.now() + 10'000'000);
+    done = true;
+  });
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(done) << "the game ran on while paused";
+  EXPECT_EQ(clock.now(), before);
+  clock.resume();
+  game.join();
+  // The 20 ms of steps and the 10 ms wait came after the pause, not during it.
+  EXPECT_LT(clock.now() - before, 100'000'000);
+  EXPECT_GE(clock.now() - before, 30'000'000 - WindowHost::kMaxAhead);
+}
+
 TEST_F(HostFixture, AWaitEndsAtItsDeadlineByTheRealClockOrEarlierOnAKey) {
   Keys keys;
   host.attach(&keys, nullptr, nullptr);

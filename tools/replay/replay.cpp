@@ -9,7 +9,7 @@
 #include "services/frame_rgb.h"
 #include "host/time_base.h"
 #include "tools/replay/key_script.h"
-#include "tools/replay/png_writer.h"
+#include "host/png/png_writer.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/usage_error.h"

@@ -1,6 +1,6 @@
 // PNG output through libpng: 8-bit RGB, no interlace, best compression
 // (the pictures are flat colour and compress to a few kilobytes).
-#include "tools/replay/png_writer.h"
+#include "host/png/png_writer.h"
 
 #include <png.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-namespace vortaki::replay {
+namespace vortaki {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int
   return true;
 }
 
-}  // namespace vortaki::replay
+}  // namespace vortaki

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace vortaki::replay {
+namespace vortaki {
 
 // `rgb` holds width x height pixels of three bytes, row-major. The file
 // carries no time or other varying chunk, so the same picture gives the same
 // bytes. Returns false, with a reason in `error`, when the file cannot be written.
 bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height, std::string& error);
 
-}  // namespace vortaki::replay
+}  // namespace vortaki

@@ -1,0 +1,235 @@
+// The settings file: `key = value` lines, `#` comments, one warning per bad line.
+#include "host/window/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace vortaki {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool parseYesNo(std::string_view v, bool& out) {
+  if (v == "yes") out = true;
+  else if (v == "no") out = false;
+  else return false;
+  return true;
+}
+
+bool parseNumber(std::string_view v, int low, int high, int& out) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (error != std::errc{} || end != v.data() + v.size() || n < low || n > high) return false;
+  out = n;
+  return true;
+}
+
+// A comma-separated list of key names; empty for none. The first unknown
+// name, if any, goes to `bad`.
+bool parseKeys(std::string_view v, const KeyNameCheck& knownKey, std::vector<std::string>& out, std::string& bad) {
+  out.clear();
+  if (v.empty()) return true;
+  for (;;) {
+    const std::size_t comma = v.find(',');
+    const std::string_view name = trim(v.substr(0, comma));
+    if (name.empty() || !knownKey(name)) {
+      bad = name.empty() ? "an empty key name" : "unknown key '" + std::string(name) + "'";
+      return false;
+    }
+    out.emplace_back(name);
+    if (comma == std::string_view::npos) return true;
+    v.remove_prefix(comma + 1);
+  }
+}
+
+// Applies one `key = value`; returns what is wrong, or empty.
+std::string apply(Settings& s, std::string_view key, std::string_view value, int line, const KeyNameCheck& knownKey) {
+  const auto yesNo = [&](bool& field) { return parseYesNo(value, field) ? "" : "'" + std::string(key) + "' is yes or no"; };
+  const auto keys = [&](KeyBinding& binding) -> std::string {
+    std::vector<std::string> names;
+    std::string bad;
+    if (!parseKeys(value, knownKey, names, bad)) return bad;
+    binding = KeyBinding{std::move(names), line};
+    return "";
+  };
+  if (key == "fullscreen") return yesNo(s.fullscreen);
+  if (key == "mute") return yesNo(s.mute);
+  if (key == "gamepad") return yesNo(s.gamepad);
+  if (key == "pause_on_focus_loss") return yesNo(s.pauseOnFocusLoss);
+  if (key == "record") return yesNo(s.record);
+  if (key == "scale") {
+    return parseNumber(value, 0, Settings::kMaxScale, s.scale) ? "" : "'scale' is a whole number from 0 to 8";
+  }
+  if (key == "volume") {
+    return parseNumber(value, 0, Settings::kMaxVolume, s.volume) ? "" : "'volume' is a whole number from 0 to 100";
+  }
+  if (key == "aim_left") return keys(s.aimLeft);
+  if (key == "aim_right") return keys(s.aimRight);
+  if (key == "fire") return keys(s.fire);
+  return "unknown setting '" + std::string(key) + "'";
+}
+
+// The same key bound twice would send two different keys: keep the first.
+std::string checkOverlap(Settings& s) {
+  KeyBinding* bindings[] = {&s.aimLeft, &s.aimRight, &s.fire};
+  for (int later = 1; later < 3; ++later) {
+    for (const std::string& name : bindings[later]->keys) {
+      for (int earlier = 0; earlier < later; ++earlier) {
+        for (const std::string& other : bindings[earlier]->keys) {
+          if (strcasecmp(name.c_str(), other.c_str()) == 0) {
+            const int line = bindings[later]->line;
+            bindings[later]->keys.clear();
+            return std::to_string(line) + ": key '" + name + "' is bound twice";
+          }
+        }
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+Settings parseSettings(std::string_view text, const std::string& fileName, const KeyNameCheck& knownKey,
+                       std::vector<std::string>& warnings) {
+  Settings s;
+  int line = 0;
+  while (!text.empty()) {
+    ++line;
+    const std::size_t end = text.find('\n');
+    const std::string_view raw = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    const std::string_view content = trim(raw);
+    if (content.empty() || content.front() == '#') continue;
+    const std::size_t equals = content.find('=');
+    const std::string_view key = equals == std::string_view::npos ? std::string_view{} : trim(content.substr(0, equals));
+    std::string problem;
+    if (key.empty()) {
+      problem = "not 'key = value'";
+    } else {
+      problem = apply(s, key, trim(content.substr(equals + 1)), line, knownKey);
+    }
+    if (!problem.empty()) warnings.push_back(fileName + ":" + std::to_string(line) + ": " + problem);
+  }
+  for (std::string overlap; !(overlap = checkOverlap(s)).empty();) warnings.push_back(fileName + ":" + overlap);
+  return s;
+}
+
+std::string defaultSettingsText() {
+  return "# VORTAKI's window settings: one `key = value` a line; `#` starts a comment.\n"
+         "# The game's own options (FX, MUSIC, SPEED, SENS) are set in the game and start\n"
+         "# at their defaults every time. Options on the command line override this file.\n"
+         "\n"
+         "# Start in full screen (Alt+Enter switches): yes or no.\n"
+         "fullscreen = no\n"
+         "# Window scale: 0 for the largest whole factor that fits, or 1 to 8.\n"
+         "scale = 0\n"
+         "# Sound volume, 0 to 100; 50 is the game's own level, 100 twice as loud.\n"
+         "volume = 50\n"
+         "# Start with the sound off (Alt+M switches): yes or no.\n"
+         "mute = no\n"
+         "# Extra keys for aiming left and right (keypad 4 and 6) and for firing (space),\n"
+         "# by key name, commas between: aim_left = Left, Z\n"
+         "aim_left =\n"
+         "aim_right =\n"
+         "fire =\n"
+         "# Play with a gamepad: yes or no. D-pad or left stick: aim; A: fire; Start: 1;\n"
+         "# B: 2; X: 3; Y: 4; right shoulder: 5; Back or left shoulder: any other key (Esc).\n"
+         "gamepad = yes\n"
+         "# Pause while the window is in the background or minimized: yes or no.\n"
+         "pause_on_focus_loss = no\n"
+         "# Keep a recording of every run: yes or no.\n"
+         "record = no\n";
+}
+
+std::string settingsPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/vortaki/vortaki.ini";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/vortaki/vortaki.ini";
+  return "";
+}
+
+namespace {
+
+// mkdir -p for the folders above `path`.
+void makeParents(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    mkdir(path.substr(0, slash).c_str(), 0755);
+  }
+}
+
+// Writes the default file whole (a temporary beside it, then linked into
+// place, which fails rather than replace a file that appeared meanwhile).
+std::string writeDefaults(const std::string& path) {
+  makeParents(path);
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return std::strerror(errno);
+  const std::string text = defaultSettingsText();
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  const int writeError = errno;
+  close(fd);
+  fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0);
+  std::string problem;
+  if (!written) problem = std::strerror(writeError);
+  else if (link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) problem = std::strerror(errno);
+  unlink(temporary.c_str());
+  return problem;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole file, or the errno that stopped it.
+int readFile(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return 0;
+}
+
+}  // namespace
+
+Settings loadSettings(const std::string& path, const KeyNameCheck& knownKey, std::vector<std::string>& warnings) {
+  std::string text;
+  const int error = readFile(path, text);
+  if (error == ENOENT) {
+    if (const std::string problem = writeDefaults(path); !problem.empty()) {
+      warnings.push_back(path + ": cannot write the default settings: " + problem);
+    }
+    return Settings{};
+  }
+  if (error != 0) {
+    warnings.push_back(path + ": cannot read: " + std::strerror(error) + "; using the defaults");
+    return Settings{};
+  }
+  return parseSettings(text, path, knownKey, warnings);
+}
+
+}  // namespace vortaki

@@ -1,0 +1,152 @@
+// The window's settings file: the values it gives, one warning per bad line,
+// the default file written once and never over the player's own.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/window/settings.h"
+#include "host/window/window_keys.h"
+
+namespace vortaki {
+namespace {
+
+bool knownKey(std::string_view name) { return scancodeOfName(name) != SDL_SCANCODE_UNKNOWN; }
+
+std::vector<std::string> warningsOf(const std::string& text, Settings* out = nullptr) {
+  std::vector<std::string> warnings;
+  const Settings s = parseSettings(text, "vortaki.ini", knownKey, warnings);
+  if (out != nullptr) *out = s;
+  return warnings;
+}
+
+TEST(Settings, TheDefaultFileGivesTheDefaultsAndNoWarning) {
+  Settings s;
+  s.volume = -1;
+  EXPECT_TRUE(warningsOf(defaultSettingsText(), &s).empty());
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(s.scale, 0);
+  EXPECT_EQ(s.volume, Settings::kDefaultVolume);
+  EXPECT_FALSE(s.mute);
+  EXPECT_TRUE(s.aimLeft.keys.empty() && s.aimRight.keys.empty() && s.fire.keys.empty());
+  EXPECT_TRUE(s.gamepad);
+  EXPECT_FALSE(s.pauseOnFocusLoss);
+  EXPECT_FALSE(s.record);
+}
+
+TEST(Settings, GoodLinesAreUsedWithSpacesCommentsAndAnyCaseOfKeyNames) {
+  Settings s;
+  EXPECT_TRUE(warningsOf("# mine\n\n  fullscreen=yes\nscale = 3\r\nvolume = 100\nmute = yes\n"
+                         "aim_left = Left, z\naim_right =right,X\nfire = Return\ngamepad = no\n"
+                         "pause_on_focus_loss = yes\nrecord = yes",
+                         &s)
+                  .empty());
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_EQ(s.volume, 100);
+  EXPECT_TRUE(s.mute);
+  EXPECT_EQ(s.aimLeft.keys, (std::vector<std::string>{"Left", "z"}));
+  EXPECT_EQ(s.aimRight.keys, (std::vector<std::string>{"right", "X"}));
+  EXPECT_EQ(s.fire.keys, std::vector<std::string>{"Return"});
+  EXPECT_EQ(s.aimLeft.line, 7);
+  EXPECT_FALSE(s.gamepad);
+  EXPECT_TRUE(s.pauseOnFocusLoss);
+  EXPECT_TRUE(s.record);
+}
+
+TEST(Settings, EachBadLineGivesOneWarningWithItsLineAndTheRestIsUsed) {
+  struct Case {
+    const char* line;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"fullscreen", "vortaki.ini:2: not 'key = value'"},
+      {"= yes", "vortaki.ini:2: not 'key = value'"},
+      {"colour = red", "vortaki.ini:2: unknown setting 'colour'"},
+      {"fullscreen = maybe", "vortaki.ini:2: 'fullscreen' is yes or no"},
+      {"mute = YES", "vortaki.ini:2: 'mute' is yes or no"},
+      {"scale = 9", "vortaki.ini:2: 'scale' is a whole number from 0 to 8"},
+      {"scale = -1", "vortaki.ini:2: 'scale' is a whole number from 0 to 8"},
+      {"volume = 101", "vortaki.ini:2: 'volume' is a whole number from 0 to 100"},
+      {"volume = 5x", "vortaki.ini:2: 'volume' is a whole number from 0 to 100"},
+      {"volume =", "vortaki.ini:2: 'volume' is a whole number from 0 to 100"},
+      {"aim_left = Left, Nokey", "vortaki.ini:2: unknown key 'Nokey'"},
+      {"aim_left = Left,", "vortaki.ini:2: an empty key name"},
+      {"aim_right = Z", "vortaki.ini:2: key 'Z' is bound twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Settings s;
+    const std::vector<std::string> warnings =
+        warningsOf(std::string("volume = 70\n") + c.line + "\naim_left = z\nfire = Space\nscale = 2\n", &s);
+    EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(s.volume, 70);
+    EXPECT_EQ(s.scale, 2);
+    EXPECT_EQ(s.aimLeft.keys, std::vector<std::string>{"z"}) << "a bad line leaves the earlier value";
+  }
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/vortaki-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    path_ = dir_ + "/config/vortaki/vortaki.ini";
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  static std::string read(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string dir_, path_;
+};
+
+TEST_F(SettingsFile, AMissingFileIsWrittenWithTheDefaultsAndThenLeftAlone) {
+  std::vector<std::string> warnings;
+  loadSettings(path_, knownKey, warnings);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(read(path_), defaultSettingsText());
+
+  { std::ofstream(path_) << "volume = 20\nbad line\n"; }
+  const Settings s = loadSettings(path_, knownKey, warnings);
+  EXPECT_EQ(s.volume, 20);
+  EXPECT_EQ(warnings, std::vector<std::string>{path_ + ":2: not 'key = value'"});
+  EXPECT_EQ(read(path_), "volume = 20\nbad line\n") << "the player's file is never rewritten";
+  // Nothing else was left beside it.
+  EXPECT_EQ(std::system(("test $(ls -A '" + dir_ + "/config/vortaki' | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST_F(SettingsFile, AnUnreadableFileGivesOneWarningAndTheDefaults) {
+  std::system(("mkdir -p '" + path_ + "'").c_str());  // a folder where the file should be
+  std::vector<std::string> warnings;
+  const Settings s = loadSettings(path_, knownKey, warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], path_ + ": cannot read: Is a directory; using the defaults");
+  EXPECT_EQ(s.volume, Settings::kDefaultVolume);
+}
+
+TEST(SettingsPath, FollowsXdgConfigHomeElseHome) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = config != nullptr ? config : "";
+  setenv("XDG_CONFIG_HOME", "/x/conf", 1);
+  EXPECT_EQ(settingsPath(), "/x/conf/vortaki/vortaki.ini");
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the base-directory rules say
+  setenv("HOME", "/home/p", 1);
+  EXPECT_EQ(settingsPath(), "/home/p/.config/vortaki/vortaki.ini");
+  if (config != nullptr) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace vortaki
