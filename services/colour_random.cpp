@@ -1,6 +1,5 @@
 #include "services/colour_random.h"
 
-#include <bit>
 #include <cstring>
 
 namespace vortaki {
@@ -15,7 +14,9 @@ void ColourRandom::reseed(float x) {
   // Bits 32..63 of the value widened to a double: the sign, the exponent
   // and the top fraction bits. Their two 16-bit words, XORed, become bits
   // 8..23 of the state; the low byte carries over from the last draw.
-  const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(x));
+  const double widened = x;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &widened, sizeof bits);
   const auto w2 = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
   const auto w3 = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
   state_ = ((w2 ^ w3) << 8) | (state_ & 0xFF);

@@ -2,8 +2,12 @@
 // whole-program runs checked on their state.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -170,6 +174,27 @@ TEST(StateJson, NumbersReadBackAsTheExactFloat) {
   EXPECT_EQ(jsonString(std::string("\0;", 2)), "\"\\u0000;\"");
   EXPECT_EQ(jsonString("a\"\\\r\x7f"), "\"a\\\"\\\\\\u000d\\u007f\"");
 }
+
+#if defined(__cpp_lib_to_chars)
+// The numbers are written without to_chars, which some standard libraries
+// lack for doubles, but must come out as to_chars writes them.
+TEST(StateJson, NumbersAreWrittenAsToCharsWritesThem) {
+  std::vector<float> values = {0.0f, -0.0f, 1e-45f, 1.17549435e-38f, 5e-5f, 1e-4f, 0.001f, 123456.0f, 1e15f,
+                               1e16f, 1.5e17f, 8388608.0f, 16777216.0f, 3.4028235e38f, -2.5f, 100.0f};
+  std::uint32_t bits = 12345;
+  for (int i = 0; i < 20000; ++i) {  // a spread over every exponent
+    bits = bits * 1664525u + 1013904223u;
+    float v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v)) values.push_back(v);
+  }
+  for (const float v : values) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(v));
+    ASSERT_EQ(jsonNumber(v), std::string(buffer, result.ptr)) << "the float " << v;
+  }
+}
+#endif
 
 TEST_F(ReplayTest, BadArgumentsExitWithTwoAndNameTheOption) {
   const std::string script = write("keys", "1 space\n");

@@ -39,15 +39,15 @@ std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& sou
     const std::vector<std::string_view> parts = words(line);
     if (parts.empty() || parts[0].front() == '#') continue;
     const std::string where = source + " line " + std::to_string(number) + ": ";
-    if (parts.size() != 2) throw UsageError(where + "expected 'TIME KEY', got " + quoted(line));
+    if (parts.size() != 2) throw UsageError(where + "expected 'TIME KEY', got " + replay::quoted(line));
 
     const std::optional<Nanos> at = parseSeconds(parts[0]);
-    if (!at) throw UsageError(where + "TIME must be a number of seconds, got " + quoted(parts[0]));
-    if (*at < last) throw UsageError(where + "time " + quoted(parts[0]) + " goes back before " + formatSeconds(last));
+    if (!at) throw UsageError(where + "TIME must be a number of seconds, got " + replay::quoted(parts[0]));
+    if (*at < last) throw UsageError(where + "time " + replay::quoted(parts[0]) + " goes back before " + formatSeconds(last));
     last = *at;
 
     const std::optional<KeyEvent> key = keyFromName(parts[1], numLock);
-    if (!key) throw UsageError(where + "unknown key " + quoted(parts[1]));
+    if (!key) throw UsageError(where + "unknown key " + replay::quoted(parts[1]));
     if (key->modifierOnly && key->scanCode == 0x45) numLock = !numLock;
     keys.push_back({*at, *key});
   }

@@ -26,7 +26,7 @@ std::vector<ScriptedKey> readKeys(const ReplayOptions& options, std::istream& in
   if (!options.keysFile) return {};
   if (*options.keysFile == "-") return parseKeyScript(in, "standard input");
   std::ifstream file(*options.keysFile);
-  if (!file) throw UsageError("--keys: cannot open " + quoted(*options.keysFile));
+  if (!file) throw UsageError("--keys: cannot open " + replay::quoted(*options.keysFile));
   return parseKeyScript(file, *options.keysFile);
 }
 

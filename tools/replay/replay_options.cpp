@@ -35,14 +35,14 @@ bool twoDigits(const std::string& s, std::size_t at, int limit, int& out) {
 
 OutputRequest parseRequest(const std::string& option, const std::string& value) {
   const std::size_t eq = value.find('=');
-  if (eq == std::string::npos) throw UsageError(option + ": expected WHEN=FILE, got " + quoted(value));
+  if (eq == std::string::npos) throw UsageError(option + ": expected WHEN=FILE, got " + replay::quoted(value));
   const std::string when = value.substr(0, eq);
   OutputRequest request;
   request.file = value.substr(eq + 1);
-  if (request.file.empty()) throw UsageError(option + ": no file name in " + quoted(value));
+  if (request.file.empty()) throw UsageError(option + ": no file name in " + replay::quoted(value));
   if (when != "end") {
     request.when = parseSeconds(when);
-    if (!request.when) throw UsageError(option + ": WHEN must be a number of seconds or 'end', got " + quoted(when));
+    if (!request.when) throw UsageError(option + ": WHEN must be a number of seconds or 'end', got " + replay::quoted(when));
   }
   return request;
 }
@@ -72,7 +72,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
       options.version = true;
       continue;
     }
-    if (arg.rfind("--", 0) != 0) throw UsageError("unexpected argument " + quoted(arg));
+    if (arg.rfind("--", 0) != 0) throw UsageError("unexpected argument " + replay::quoted(arg));
 
     std::string name = arg;
     std::optional<std::string> value;
@@ -82,7 +82,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
     }
     const bool known = name == "--clock" || name == "--keys" || name == "--until" || name == "--png" ||
                        name == "--state" || name == "--wav";
-    if (!known) throw UsageError("unknown option " + quoted(name));
+    if (!known) throw UsageError("unknown option " + replay::quoted(name));
     if (!value) {
       if (i + 1 >= args.size()) throw UsageError(name + ": missing value");
       value = args[++i];
@@ -90,14 +90,14 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
 
     if (name == "--clock") {
       const auto clock = parseClock(*value);
-      if (!clock) throw UsageError("--clock: expected HH:MM:SS.cc, got " + quoted(*value));
+      if (!clock) throw UsageError("--clock: expected HH:MM:SS.cc, got " + replay::quoted(*value));
       options.clock = *clock;
     } else if (name == "--keys") {
       if (value->empty()) throw UsageError("--keys: empty file name");
       options.keysFile = *value;
     } else if (name == "--until") {
       const auto until = parseSeconds(*value);
-      if (!until) throw UsageError("--until: expected a number of seconds, 0 or more, got " + quoted(*value));
+      if (!until) throw UsageError("--until: expected a number of seconds, 0 or more, got " + replay::quoted(*value));
       options.until = *until;
     } else if (name == "--png") {
       options.pngs.push_back(parseRequest(name, *value));

@@ -2,9 +2,9 @@
 // gives the same bytes.
 #include "tools/replay/state_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/game_state.h"
 #include "host/headless/headless_host.h"
@@ -13,11 +13,56 @@
 
 namespace vortaki::replay {
 
+namespace {
+
+// The shortest decimal that reads back as `value`, written the way
+// std::to_chars writes a double without a format: fixed or scientific,
+// whichever is shorter, fixed on a tie. Built on printf's correctly rounded
+// digits, since not every standard library has to_chars for doubles.
+std::string shortestDecimal(double value) {
+  char buffer[40];
+  for (int precision = 0; precision <= 17; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
+    if (std::strtod(buffer, nullptr) == value) break;
+  }
+  // buffer: [-]D[.DDD]e[+-]XX
+  const std::string printed = buffer;
+  const bool negative = printed[0] == '-';
+  const std::size_t e = printed.find('e');
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (printed[i] != '.') digits += printed[i];
+  }
+  const int exponent = std::atoi(printed.c_str() + e + 1);
+  const std::string sign = negative ? "-" : "";
+
+  std::string scientific = sign + digits.substr(0, 1);
+  if (digits.size() > 1) scientific += "." + digits.substr(1);
+  char power[16];
+  std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  scientific += power;
+
+  std::string fixed = sign;
+  const auto count = static_cast<int>(digits.size());
+  if (exponent < 0) {
+    fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (exponent + 1 >= count) {
+    // A whole number is written with all its digits, exact, not padded with zeros.
+    char whole[400];
+    std::snprintf(whole, sizeof whole, "%.0f", value);
+    fixed = whole;
+  } else {
+    fixed += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+             digits.substr(static_cast<std::size_t>(exponent + 1));
+  }
+  return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+
+}  // namespace
+
 std::string jsonNumber(float value) {
   if (!std::isfinite(value)) return "null";  // JSON has no infinities or NaN
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value));
-  return std::string(buffer, result.ptr);
+  return shortestDecimal(static_cast<double>(value));
 }
 
 std::string jsonString(std::string_view text) {

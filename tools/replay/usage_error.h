@@ -14,7 +14,9 @@ class UsageError : public std::runtime_error {
 };
 
 // A value as it is quoted in a message: a runaway value is cut to its first
-// 40 characters, and unprintable bytes are shown as '?'.
+// 40 characters, and unprintable bytes are shown as '?'. Call it as
+// replay::quoted: for a std::string argument, argument lookup also finds
+// std::quoted, which libc++'s headers bring in and which then wins.
 std::string quoted(std::string_view value);
 
 }  // namespace vortaki::replay
