@@ -14,10 +14,6 @@
 
 namespace vortaki {
 
-namespace {
-
-// The face of colour n in the 41 x 41 square at the top left of the screen:
-// body, white eyes with black pupils, the striped mouth, the white outline.
 void DrawFace(int n) {
   DrawCircle(20, 20, 20, n);
   FloodFill(20, 20, n);
@@ -32,6 +28,8 @@ void DrawFace(int n) {
   DrawCircle(30, 10, 1, 0);
   DrawCircle(20, 20, 20, 15);
 }
+
+namespace {
 
 // The 21 x 21 background tile: dark grey field, light blue box, brown frame
 // and a dark grey ring over the box.

@@ -6,6 +6,10 @@ namespace vortaki {
 // Attributes 1..15 set to black, in that order: a picture is built behind
 // the blacked-out palette and revealed at once by restoring it.
 void BlackOutPalette();
+// The face of colour n in the 41 x 41 square at the top left of the screen:
+// body, white eyes with black pupils, the striped mouth, the white outline.
+// (The game's icon is drawn by it too.)
+void DrawFace(int n);
 void BuildAlienSprites();
 void DrawAlien();
 void DrawPlayScreen();

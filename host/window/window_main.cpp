@@ -17,7 +17,9 @@
 #include "host/window/window_audio.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_host.h"
+#include "host/window/window_icon.h"
 #include "host/window/window_keys.h"
+#include "host/window/window_startup.h"
 #include "host/window/window_video.h"
 #include "services/machine.h"
 
@@ -156,16 +158,31 @@ class MainLoop {
 };
 
 int runWindow() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "vortaki: cannot start the display: %s\n", SDL_GetError());
+  if (const std::string none = chooseVideoDriver(); !none.empty()) {
+    std::fprintf(stderr, "vortaki: %s\n", none.c_str());
     return 1;
   }
+  bool videoUp = false;
+  {
+    const LibraryNoiseMuted quiet;
+    videoUp = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  }
+  if (!videoUp) {
+    std::fprintf(stderr, "vortaki: %s\n", videoFailure().c_str());
+    return 1;
+  }
+  exitWhenDisplayGoes();
   int status = 0;
   {
     RealClock clock;
     WindowAudio audio(clock);
     // No device: the game plays on silently with the same timing.
-    audio.open();
+    bool sound = false;
+    {
+      const LibraryNoiseMuted quiet;
+      sound = audio.open();
+    }
+    if (!sound) std::fprintf(stderr, "vortaki: no sound device; playing silently\n");
     WindowHost host(clock, audio, localTimeOfDay());
     host.startPlayback();
     // The game starts building its first picture while the window opens,
@@ -176,6 +193,7 @@ int runWindow() {
       std::fprintf(stderr, "vortaki: cannot open the window: %s\n", SDL_GetError());
       status = 1;
     } else {
+      setWindowIcon(video.window());
       SDL_StartTextInput();
       MainLoop(host, video).run();
     }

@@ -51,6 +51,7 @@ class WindowVideo {
   // surface may be new): `frame` is the one shown last.
   void redraw(const Frame& frame);
   void toggleFullscreen();
+  SDL_Window* window() const { return window_; }
 
  private:
   bool openRenderer();
