@@ -9,7 +9,8 @@ namespace vortaki {
 
 // `rgb` holds width x height pixels of three bytes, row-major. The file
 // carries no time or other varying chunk, so the same picture gives the same
-// bytes. Returns false, with a reason in `error`, when the file cannot be written.
+// bytes. It replaces an old file only whole. Returns false, with a message
+// naming the file and the reason in `error`, when the file cannot be written.
 bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height, std::string& error);
 
 }  // namespace vortaki

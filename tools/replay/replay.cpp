@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 
+#include "host/files/safe_file.h"
 #include "services/frame_rgb.h"
 #include "host/time_base.h"
 #include "tools/replay/key_script.h"
@@ -30,14 +31,6 @@ std::vector<ScriptedKey> readKeys(const ReplayOptions& options, std::istream& in
   return parseKeyScript(file, *options.keysFile);
 }
 
-bool writeText(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file) file.close();
-  if (!file) error = "cannot be written";
-  return static_cast<bool>(file);
-}
-
 // Writes every output; reports each failure and returns false if any failed.
 bool writeOutputs(const ReplayOptions& options, const ReplayResult& result, std::ostream& err) {
   bool ok = true;
@@ -47,18 +40,18 @@ bool writeOutputs(const ReplayOptions& options, const ReplayResult& result, std:
     int width = 0, height = 0;
     frameToRgb(*p.frame, rgb, width, height);
     if (!writePng(p.file, rgb, width, height, error)) {
-      err << kTool << "--png: " << p.file << ": " << error << '\n';
+      err << kTool << "--png: " << error << '\n';
       ok = false;
     }
   }
   for (const ReplayResult::State& s : result.states) {
-    if (!writeText(s.file, s.json, error)) {
-      err << kTool << "--state: " << s.file << ": " << error << '\n';
+    if (!writeFileSafely(s.file, s.json, error)) {
+      err << kTool << "--state: " << error << '\n';
       ok = false;
     }
   }
   if (options.wavFile && !writeWav(*options.wavFile, result.sound, static_cast<int>(kSampleRate), error)) {
-    err << kTool << "--wav: " << *options.wavFile << ": " << error << '\n';
+    err << kTool << "--wav: " << error << '\n';
     ok = false;
   }
   return ok;

@@ -2,10 +2,9 @@
 // whatever the machine.
 #include "tools/replay/wav_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
+
+#include "host/files/safe_file.h"
 
 namespace vortaki::replay {
 
@@ -30,7 +29,7 @@ bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples,
   constexpr std::uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
   // The RIFF sizes are 32-bit: about 12 hours of sound at 48 kHz.
   if (samples.size() > (std::numeric_limits<std::uint32_t>::max() - 36) / kBlockAlign) {
-    error = "too much sound for one WAV file";
+    error = path + ": too much sound for one WAV file";
     return false;
   }
   const auto dataBytes = static_cast<std::uint32_t>(samples.size() * kBlockAlign);
@@ -52,18 +51,7 @@ bool writeWav(const std::string& path, const std::vector<std::int16_t>& samples,
   put32(bytes, dataBytes);
   for (std::int16_t s : samples) put16(bytes, static_cast<std::uint16_t>(s));
 
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    error = "write failed";
-    return false;
-  }
-  return true;
+  return writeFileSafely(path, std::string_view(bytes.data(), bytes.size()), error);
 }
 
 }  // namespace vortaki::replay
