@@ -66,7 +66,8 @@ void WindowAudio::close() {
 
 void WindowAudio::sound(std::uint64_t tick, int freqHz) {
   if (device_ == 0) return;
-  const Change change{baseTickToSample(tick) - originSamples_ + delaySamples_, freqHz};
+  // Time the clock skipped (a stall of the game) moves the sound as much later.
+  const Change change{baseTickToSample(tick) + clock_.skippedSamples() - originSamples_ + delaySamples_, freqHz};
   // A full ring (1024 changes the callback has not yet taken) drops this one:
   // neither side may wait for the other.
   ring_.push(change);

@@ -65,7 +65,16 @@ void RealClock::resume() {
   paused_.store(false, std::memory_order_release);
 }
 
-Nanos RealClock::now() const {
+void RealClock::skip(Nanos d) {
+  if (d > 0) skipped_.fetch_add(d, std::memory_order_acq_rel);
+}
+
+std::int64_t RealClock::skippedSamples() const {
+  return static_cast<std::int64_t>(static_cast<Int128>(skipped_.load(std::memory_order_acquire)) * kSampleRate /
+                                   kNanosPerSecond);
+}
+
+Nanos RealClock::deviceNow() const {
   std::lock_guard lock(mutex_);
   if (paused_.load(std::memory_order_acquire)) return last_;
   const Nanos steadyNow = steadySinceStart(Steady::now());

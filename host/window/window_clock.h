@@ -19,8 +19,16 @@ class RealClock {
 
   RealClock();
 
-  // Real time since the clock was made. Any thread.
-  Nanos now() const;
+  // Real time since the clock was made, less the time skipped. Any thread.
+  Nanos now() const { return deviceNow() - skipped_.load(std::memory_order_acquire); }
+
+  // Takes `d` out of the clock's reading from now on, as if the machine had
+  // stood still for it: how the window host rides out a stall without
+  // moving the emulated clock (which would make the run differ from a
+  // replay of it). The sound output is placed as much later.
+  void skip(Nanos d);
+  // The time skipped so far, in output samples.
+  std::int64_t skippedSamples() const;
 
   // The steady-clock moment at which real time `t` is expected (for timed
   // waits). While paused, soon: the waiter looks again.
@@ -51,12 +59,15 @@ class RealClock {
 
  private:
   Nanos steadySinceStart(Steady::time_point t) const;
+  // The clock as the device (or the steady clock) gives it, nothing skipped.
+  Nanos deviceNow() const;
 
   const Steady::time_point start_;
   std::atomic<std::int64_t> audioPosition_{0};   // samples
   std::atomic<std::int64_t> audioStamp_{0};      // steady nanos of the latest callback
   std::atomic<bool> audio_{false};
   std::atomic<bool> paused_{false};
+  std::atomic<Nanos> skipped_{0};
   std::int64_t chunkSamples_ = 0;
 
   mutable std::mutex mutex_;

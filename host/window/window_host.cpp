@@ -38,17 +38,34 @@ void WindowHost::checkStop() const {
 void WindowHost::spend(Nanos cost) {
   checkStop();
   now_ += cost;
-  noteKeys();
   if (now_ - lastPaced_ >= kPaceQuantum) pace(false);
+  handKeys();
 }
 
 void WindowHost::stepBoundary() {
   checkStop();
   now_ += pacing::kDispatchPoint;
-  noteKeys();
   const bool wanted = frameWanted_.load(std::memory_order_relaxed);
   if (wanted || now_ - lastPaced_ >= kPaceQuantum) pace(true);
   if (wanted) serveFrame(false);
+  handKeys();
+}
+
+void WindowHost::handKeys() {
+  if (now_ > lastCall_ && keyWaiting()) {
+    {
+      std::lock_guard lock(arrivalsMutex_);
+      handing_.swap(arrivals_);
+      keysHanded_ = keyCount_.load(std::memory_order_relaxed);
+    }
+    for (const KeyEvent& key : handing_) {
+      if (keys_ == nullptr) continue;
+      keys_->press(key);
+      if (observer_) observer_(now_, key);
+    }
+    handing_.clear();
+  }
+  lastCall_ = now_;
 }
 
 bool WindowHost::canServeFrame() const {
@@ -58,22 +75,27 @@ bool WindowHost::canServeFrame() const {
 
 void WindowHost::pace(bool boundary) {
   lastPaced_ = now_;
+  playback_.allowUpTo(now_);
   playback_.wakeIfDozing();
   Nanos real = clock_.now();
   if (now_ < real - kMaxBehind) {
-    // A stall: the machine does not make up for lost time in a burst.
-    now_ = real;
+    // A stall: the machine stands still for it rather than make up for the
+    // lost time in a burst. The real clock is held back, not the emulated
+    // one moved on, so the run stays the one a replay gives.
+    clock_.skip(real - now_);
     return;
   }
   if (now_ <= real + kMaxAhead) return;
   const bool serve = boundary && canServeFrame();
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (stopRequested()) break;
+    // A key is handed over at the end of this call, and answered at once.
+    if (stopRequested() || keyWaiting()) break;
     if (serve && serveWantedFrame(lock)) continue;
     real = clock_.now();
     if (real >= now_) break;
-    wake_.wait_until(lock, clock_.steadyAt(now_), [&] { return stopRequested() || (serve && frameWanted()); });
+    wake_.wait_until(lock, clock_.steadyAt(now_),
+                     [&] { return stopRequested() || keyWaiting() || (serve && frameWanted()); });
   }
   lock.unlock();
   checkStop();
@@ -83,19 +105,23 @@ void WindowHost::waitUntil(Nanos deadline) {
   checkStop();
   // Tones queued just before a long wait must not wait for the doze to end.
   playback_.wakeIfDozing();
-  // A key that came since the game's last call into the host ends the wait
-  // at once: the caller may have checked just before it arrived.
-  const bool byKey = sleepUntil(deadline, keysSeen_);
-  checkStop();
-  endWait(deadline, byKey);
+  if (deadline > now_) {
+    playback_.allowUpTo(deadline);
+    const bool byKey = sleepUntil(deadline);
+    checkStop();
+    endWait(deadline, byKey);
+  }
+  handKeys();
 }
 
-bool WindowHost::sleepUntil(Nanos deadline, std::uint64_t keysBefore) {
+bool WindowHost::sleepUntil(Nanos deadline) {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopRequested()) return false;
     if (serveWantedFrame(lock)) continue;
-    if (keyCameSince(keysBefore)) return true;
+    // A key not yet handed over ends the wait at once, whenever it came: the
+    // caller may have looked just before it did.
+    if (keyWaiting()) return true;
     // Waits end by the real clock, so a wait never returns before its
     // time has come even when emulated time runs a little ahead.
     const Nanos real = clock_.now();
@@ -103,15 +129,17 @@ bool WindowHost::sleepUntil(Nanos deadline, std::uint64_t keysBefore) {
     const bool serve = canServeFrame();
     const Nanos slice = std::min(deadline, real + kWaitSlice);
     wake_.wait_until(lock, clock_.steadyAt(slice),
-                     [&] { return stopRequested() || keyCameSince(keysBefore) || (serve && frameWanted()); });
+                     [&] { return stopRequested() || keyWaiting() || (serve && frameWanted()); });
   }
 }
 
 void WindowHost::endWait(Nanos deadline, bool byKey) {
   const Nanos real = clock_.now();
-  now_ = std::max(now_, byKey ? std::min(real, deadline) : deadline);
+  // Ended by a key: at the real time it came, but strictly later than the
+  // wait began (the headless host would hand a key stamped with the wait's
+  // start to the call before), and no later than the deadline.
+  now_ = byKey ? playback_.endWaitAt(std::clamp(real, now_ + 1, deadline)) : deadline;
   lastPaced_ = now_;
-  noteKeys();
   // So the busy rule never waits on the playback thread.
   playback_.advanceTo(nanosToBaseTick(std::min(now_, real)));
 }
@@ -125,10 +153,7 @@ bool WindowHost::serveWantedFrame(std::unique_lock<std::mutex>& lock) {
 }
 
 void WindowHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) {
-  {
-    std::lock_guard lock(keysMutex_);
-    keys_ = keys;
-  }
+  keys_ = keys;
   frames_.store(frames, std::memory_order_release);
   playback_.attach(playback);
 }
@@ -174,10 +199,10 @@ void WindowHost::gameFinished() {
 
 void WindowHost::pressKey(const KeyEvent& key) {
   {
-    std::lock_guard lock(keysMutex_);
-    if (keys_ != nullptr) keys_->press(key);
+    std::lock_guard lock(arrivalsMutex_);
+    arrivals_.push_back(key);
+    keyCount_.fetch_add(1, std::memory_order_acq_rel);
   }
-  keyCount_.fetch_add(1, std::memory_order_acq_rel);
   { std::lock_guard lock(mutex_); }
   wake_.notify_all();
 }

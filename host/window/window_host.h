@@ -11,8 +11,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "host/host.h"
 #include "host/window/window_clock.h"
@@ -24,7 +26,8 @@ class WindowHost : public Host {
  public:
   // How far emulated time may run ahead of the real clock before the game sleeps.
   static constexpr Nanos kMaxAhead = 2'000'000;
-  // How far it may fall behind before it is pulled forward.
+  // How far it may fall behind before the real clock is held back to it (a
+  // stall: the machine stands still for it, and no burst follows).
   static constexpr Nanos kMaxBehind = 20'000'000;
 
   WindowHost(RealClock& clock, SoundSink& sound, TimeOfDay start);
@@ -46,7 +49,15 @@ class WindowHost : public Host {
   void startPlayback() { playback_.start(); }
   void stopPlayback() { playback_.stop(); }
 
+  // Told of every key press as the game receives it, with the emulated time
+  // at which it does (on the game thread): what a recording writes. Set it
+  // before the game starts.
+  using KeyObserver = std::function<void(Nanos at, const KeyEvent& key)>;
+  void observeKeys(KeyObserver observer) { observer_ = std::move(observer); }
+
   // The main thread.
+  // A key press: handed to the game at its next host call, as the headless
+  // host hands a scripted one (see handKeys).
   void pressKey(const KeyEvent& key);
   // Ends the program: the game thread's next host call throws ProgramStop.
   void requestStop();
@@ -63,8 +74,12 @@ class WindowHost : public Host {
  private:
   void checkStop() const;
   bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
-  void noteKeys() { keysSeen_ = keyCount_.load(std::memory_order_acquire); }
-  bool keyCameSince(std::uint64_t seen) const { return keyCount_.load(std::memory_order_acquire) != seen; }
+  bool keyWaiting() const { return keyCount_.load(std::memory_order_acquire) != keysHanded_; }
+  // At the end of every host call: the keys that came meanwhile reach the
+  // keyboard now, at this call's emulated time, if it is later than the
+  // previous call's; else at the next call. So a key stamped with that time
+  // and scheduled on the headless host arrives at the very same call.
+  void handKeys();
   bool frameWanted() const { return frameWanted_.load(std::memory_order_acquire); }
 
   // Holds emulated time to the real clock; at a step boundary it serves
@@ -73,7 +88,7 @@ class WindowHost : public Host {
   // The waits' parts: sleep by the real clock until the deadline, a key or
   // the close button, serving pictures meanwhile (true when a key ended
   // it); then move the emulated clock to the wait's end.
-  bool sleepUntil(Nanos deadline, std::uint64_t keysBefore);
+  bool sleepUntil(Nanos deadline);
   void endWait(Nanos deadline, bool byKey);
   // With `lock` (on mutex_) held: serves a picture asked for, if one may be
   // taken now, unlocking meanwhile. True when one was served.
@@ -88,7 +103,11 @@ class WindowHost : public Host {
   // Game thread only.
   Nanos now_ = 0;
   Nanos lastPaced_ = 0;
-  std::uint64_t keysSeen_ = 0;
+  Nanos lastCall_ = 0;  // the emulated time at the end of the previous host call
+  std::uint64_t keysHanded_ = 0;
+  std::vector<KeyEvent> handing_;
+  KeySink* keys_ = nullptr;
+  KeyObserver observer_;
   std::unique_ptr<Frame> staging_ = std::make_unique<Frame>();
 
   // The wake-ups of the game thread.
@@ -96,7 +115,11 @@ class WindowHost : public Host {
   std::condition_variable wake_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> frameWanted_{false};
-  std::atomic<std::uint64_t> keyCount_{0};
+
+  // Key presses from the main thread, not yet handed to the game.
+  std::mutex arrivalsMutex_;
+  std::vector<KeyEvent> arrivals_;
+  std::atomic<std::uint64_t> keyCount_{0};  // presses that ever arrived, counted under arrivalsMutex_
 
   // The picture handed over: under frameMutex_.
   std::mutex frameMutex_;
@@ -104,9 +127,7 @@ class WindowHost : public Host {
   std::unique_ptr<Frame> slot_ = std::make_unique<Frame>();
   bool slotFresh_ = false;
 
-  // The services, as attached.
-  std::mutex keysMutex_;
-  KeySink* keys_ = nullptr;
+  // The picture source, as attached.
   std::atomic<FrameSource*> frames_{nullptr};
 
   WindowPlayback playback_;

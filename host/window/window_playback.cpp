@@ -55,7 +55,15 @@ void WindowPlayback::advanceTo(std::uint64_t tick) {
   client_->advancePlayback(tick);
 }
 
-// Lets the speaker play up to the real clock's base tick, waking every
+Nanos WindowPlayback::endWaitAt(Nanos at) {
+  std::lock_guard lock(mutex_);
+  const Nanos end = std::max(at, baseTickToNanos(playedTick_));
+  bound_.store(end, std::memory_order_release);
+  return end;
+}
+
+// Lets the speaker play up to the real clock's base tick (never past the
+// emulated clock), waking every
 // kTicksPerWake ticks while it plays.
 void WindowPlayback::loop() {
   std::unique_lock lock(wakeMutex_);
@@ -63,7 +71,14 @@ void WindowPlayback::loop() {
     lock.unlock();
     const Nanos real = clock_.now();
     const std::uint64_t tick = nanosToBaseTick(real);
-    advanceTo(tick);
+    {
+      std::lock_guard played(mutex_);
+      const std::uint64_t allowed = std::min(tick, nanosToBaseTick(bound_.load(std::memory_order_acquire)));
+      if (client_ != nullptr && allowed > playedTick_) {
+        playedTick_ = allowed;
+        client_->advancePlayback(allowed);
+      }
+    }
     // With nothing to play, doze until the game queues a tone (its next pace
     // or wait wakes us) or a while has passed. The mark is set before idleness
     // is read again, and the game reads the mark after queueing: one of the

@@ -42,6 +42,15 @@ class WindowPlayback {
   void attach(PlaybackClient* client);
   // Plays the speaker on to base tick `tick` (never backwards). Any thread.
   void advanceTo(std::uint64_t tick);
+
+  // The game thread: how far the emulated clock has come (or, during a
+  // wait, the wait's deadline). The playback thread never plays past it, so
+  // the game never finds the speaker ahead of its own time, as in a replay.
+  void allowUpTo(Nanos emulated) { bound_.store(emulated, std::memory_order_release); }
+  // The game thread, ending a wait early at `at`: the emulated time at which
+  // it ends, `at` or later if the playback thread already played past it.
+  // No later than the deadline allowed.
+  Nanos endWaitAt(Nanos at);
   // The game thread, after it may have queued a tone: ends a doze.
   void wakeIfDozing();
   bool dozing() const { return dozing_.load(); }
@@ -58,6 +67,7 @@ class WindowPlayback {
   std::mutex mutex_;
   PlaybackClient* client_ = nullptr;
   std::uint64_t playedTick_ = 0;
+  std::atomic<Nanos> bound_{0};  // lowered only under the lock, raised by the game thread at will
 
   std::thread thread_;
   std::mutex wakeMutex_;

@@ -71,11 +71,14 @@ TEST_F(HostFixture, EmulatedTimeNeverRunsFarAheadOfTheRealClock) {
   EXPECT_GE(clock.now(), 100'000'000 - WindowHost::kMaxAhead - cost);
 }
 
-TEST_F(HostFixture, AfterAStallEmulatedTimeIsPulledForwardNotBurst) {
+// After a stall no burst follows, yet the emulated clock moves by its costs
+// alone: the real clock is held back instead, so the run stays its replay's.
+TEST_F(HostFixture, AfterAStallTheRealClockIsHeldBackNoBurstAndNoJump) {
   host.stepBoundary();
   std::this_thread::sleep_for(100ms);
   host.spend(300'000);
   host.stepBoundary();
+  EXPECT_EQ(host.now(), 2 * pacing::kDispatchPoint + 300'000);
   EXPECT_GE(host.now(), clock.now() - WindowHost::kMaxBehind - 1'000'000);
 }
 
@@ -182,18 +185,25 @@ TEST_F(HostFixture, TheFarewellPageIsTakenWhenTheProgramEndsAndHeldOnesToo) {
   host.attach(nullptr, nullptr, nullptr);
 }
 
-TEST_F(HostFixture, PlaybackFollowsTheRealClockAndFallsSilentWhenTheSpeakerGoes) {
+// The playback thread plays on by the real clock while the game waits, but
+// never past the emulated clock: the game must not find its speaker ahead
+// of its own time, or the run would differ from its replay.
+TEST_F(HostFixture, PlaybackFollowsTheRealClockNeverPassesTheGameAndFallsSilentWhenTheSpeakerGoes) {
   Playback playback;
   host.attach(nullptr, nullptr, &playback);
   host.startPlayback();
-  std::this_thread::sleep_for(60ms);
-  host.waitUntil(40'000'000);  // the game's own waits bring playback up to date
+  std::this_thread::sleep_for(40ms);  // the game has not moved: nothing to play yet
+  {
+    std::lock_guard lock(playback.mutex);
+    EXPECT_TRUE(playback.ticks.empty());
+  }
+  host.waitUntil(100'000'000);
   host.stopPlayback();
   {
     std::lock_guard lock(playback.mutex);
-    ASSERT_GE(playback.ticks.size(), 2u);
+    ASSERT_GE(playback.ticks.size(), 2u) << "played during the wait, not only at its end";
     for (std::size_t i = 1; i < playback.ticks.size(); ++i) EXPECT_GT(playback.ticks[i], playback.ticks[i - 1]);
-    EXPECT_GE(playback.ticks.back(), nanosToBaseTick(40'000'000));
+    EXPECT_EQ(playback.ticks.back(), nanosToBaseTick(100'000'000));
     EXPECT_LE(baseTickToNanos(playback.ticks.back()), clock.now());
   }
   host.attach(nullptr, nullptr, nullptr);
