@@ -15,7 +15,7 @@ inline constexpr Nanos kPixelFill = 20;             // filled boxes, clears, flo
 inline constexpr Nanos kPixelPut = 1'000;           // image put, per pixel
 inline constexpr Nanos kPixelCapture = 20;          // image capture, per pixel
 inline constexpr Nanos kCharacter = 320'000;        // one character drawn into its cell
-inline constexpr Nanos kScroll = 10'000'000;        // the text window moved up one row
+inline constexpr Nanos kScroll = 200'000;           // the text window moved up one row
 inline constexpr Nanos kKeyPoll = 1'000;            // pollKey
 inline constexpr Nanos kPaletteEntry = 1'000;       // one DAC write
 
