@@ -8,32 +8,13 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "host/frame.h"
+#include "host/picture/picture.h"
 
 namespace vortaki {
-
-// The 16 attributes through the palette, as ARGB8888 with each 6-bit DAC
-// level v shown as round(v x 255 / 63).
-std::array<std::uint32_t, 16> argbPalette(const std::array<Rgb6, 16>& palette);
-
-// One row of the graphics screen through the palette, as ARGB8888.
-void attributeRowToArgb(const std::uint8_t* attributes, const std::array<std::uint32_t, 16>& colours,
-                        std::uint32_t* out);
-
-// The picture as the player sees it, ARGB8888, 640 wide; `height` is 480, or
-// 400 for the text screen. `rgb` is scratch space for the text screen.
-void frameToArgb(const Frame& frame, std::vector<std::uint32_t>& argb, int& height, std::vector<std::uint8_t>& rgb);
-
-// Where a picture of 640 x height lands in a window of w x h: the largest
-// whole scale that fits (at least 1), centred.
-struct Placement {
-  int scale, x, y;
-};
-Placement placePicture(int w, int h, int height);
 
 class WindowVideo {
  public:
@@ -61,9 +42,8 @@ class WindowVideo {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: drawn straight into the window surface
   SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> picture_;  // the text screen, and rows to be scaled
+  std::vector<std::uint8_t> page_;  // the text screen's picture
   int height_ = kScreenHeight;
-  std::vector<std::uint8_t> rgb_;
   bool fullscreen_ = false;
   int windowedW_ = 0, windowedH_ = 0;
 };

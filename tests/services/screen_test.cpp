@@ -1,6 +1,6 @@
 // The graphics screen: the exact pixels of lines, boxes, circles and fills,
 // image capture and put with its fit test, the palette, the mode switch,
-// the Xor-undo rule for pictures, and frames rendered to RGB.
+// the Xor-undo rule for pictures.
 #include "services/screen.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@
 
 #include "host/headless/headless_host.h"
 #include "host/pacing_costs.h"
-#include "services/font.h"
-#include "services/frame_rgb.h"
 #include "services/game_error.h"
 #include "tests/support/error_code.h"
 
@@ -419,52 +417,6 @@ TEST_F(ScreenTest, OperationsChargeTheWorkDone) {
   t = host.now();
   screen.drawLine(-10, 0, 4, 0, 1);
   EXPECT_EQ(host.now() - t, pacing::kServiceCall + 5 * pacing::kPixelSet);
-}
-
-TEST(FrameToRgb, ShowsWhatThePlayerSees) {
-  HeadlessHost host;
-  Screen screen{host};
-  auto f = std::make_unique<Frame>();
-  std::vector<std::uint8_t> rgb;
-  int w = 0, h = 0;
-
-  screen.copyFrame(*f);
-  frameToRgb(*f, rgb, w, h);
-  EXPECT_EQ(w, 640);
-  EXPECT_EQ(h, 400);
-  EXPECT_EQ(std::count(rgb.begin(), rgb.end(), 0), 640 * 400 * 3);
-
-  screen.setMode(ScreenMode::Graphics640x480);
-  screen.setPaletteEntry(1, 0 + 256 * 21 + 65536 * 42);
-  screen.setPaletteEntry(2, 63 + 256 * 1 + 65536 * 62);
-  screen.setPixel(0, 0, 1);
-  screen.setPixel(639, 479, 2);
-  screen.copyFrame(*f);
-  frameToRgb(*f, rgb, w, h);
-  ASSERT_EQ(w, 640);
-  ASSERT_EQ(h, 480);
-  ASSERT_EQ(rgb.size(), 640u * 480 * 3);
-  EXPECT_EQ((std::vector<int>{rgb[0], rgb[1], rgb[2]}), (std::vector<int>{0, 85, 170}));
-  const std::size_t last = rgb.size() - 3;
-  EXPECT_EQ((std::vector<int>{rgb[last], rgb[last + 1], rgb[last + 2]}), (std::vector<int>{255, 4, 251}));
-
-  // The text screen: light grey glyph pixels on black.
-  screen.setMode(ScreenMode::Text80x25);
-  screen.textCells()[kTextColumns + 2] = 'A';  // row 2, column 3
-  screen.copyFrame(*f);
-  frameToRgb(*f, rgb, w, h);
-  EXPECT_EQ(h, 400);
-  int lit = 0;
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const std::uint8_t v = rgb[(static_cast<std::size_t>(y) * 640 + x) * 3];
-      const std::uint8_t* glyph = glyphFor('A');
-      const bool inCell = x >= 16 && x < 24 && y >= 16 && y < 32;
-      const bool on = inCell && (glyph[y - 16] & (0x80 >> (x - 16)));
-      ASSERT_EQ(v, on ? 170 : 0) << x << "," << y;
-      lit += on;
-    }
-  EXPECT_GT(lit, 10);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "game/steps.h"
 #include "host/headless/headless_host.h"
 #include "screens/play_screen.h"
-#include "services/frame_rgb.h"
+#include "host/picture/colours.h"
 #include "services/machine.h"
 
 namespace vortaki {

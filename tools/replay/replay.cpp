@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "host/files/safe_file.h"
-#include "services/frame_rgb.h"
+#include "host/picture/picture.h"
 #include "host/time_base.h"
 #include "tools/replay/key_script.h"
 #include "host/png/png_writer.h"
