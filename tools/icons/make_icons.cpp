@@ -16,8 +16,8 @@
 #include "game/game_state.h"
 #include "game/steps.h"
 #include "host/headless/headless_host.h"
-#include "screens/play_screen.h"
 #include "host/picture/colours.h"
+#include "screens/play_screen.h"
 #include "services/machine.h"
 
 namespace vortaki {
