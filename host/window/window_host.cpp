@@ -13,6 +13,11 @@ namespace {
 // The real clock is read at most this often of emulated time outside waits,
 // so the game's steps stay cheap.
 constexpr Nanos kPaceQuantum = 250'000;
+// While the game only polls (nothing sounding), it sleeps long: until the
+// next refresh asks for a picture, a key comes, or at the latest until the
+// real clock is this far past the emulated one; then it catches up in one
+// go, within the stall limit (kMaxBehind).
+constexpr Nanos kLongSleepBehind = 16'000'000;
 // A wait re-reads the real clock at least this often.
 constexpr Nanos kWaitSlice = 50'000'000;
 
@@ -45,9 +50,7 @@ void WindowHost::spend(Nanos cost) {
 void WindowHost::stepBoundary() {
   checkStop();
   now_ += pacing::kDispatchPoint;
-  const bool wanted = frameWanted_.load(std::memory_order_relaxed);
-  if (wanted || now_ - lastPaced_ >= kPaceQuantum) pace(true);
-  if (wanted) serveFrame(false);
+  if (frameWanted_.load(std::memory_order_relaxed) || now_ - lastPaced_ >= kPaceQuantum) pace(true);
   handKeys();
 }
 
@@ -77,28 +80,45 @@ void WindowHost::pace(bool boundary) {
   lastPaced_ = now_;
   playback_.allowUpTo(now_);
   playback_.wakeIfDozing();
-  Nanos real = clock_.now();
+  const Nanos real = clock_.now();
   if (now_ < real - kMaxBehind) {
     // A stall: the machine stands still for it rather than make up for the
     // lost time in a burst. The real clock is held back, not the emulated
     // one moved on, so the run stays the one a replay gives.
     clock_.skip(real - now_);
-    return;
+    catchingUp_ = false;
+  } else if (now_ > real + kMaxAhead) {
+    sleepWhileAhead(boundary);
+  } else if (catchingUp_ && now_ >= real) {
+    catchingUp_ = false;
   }
-  if (now_ <= real + kMaxAhead) return;
+  // Catching up after a long sleep, the picture waits for the caught-up state.
+  if (boundary && !catchingUp_) serveFrame(false);
+}
+
+void WindowHost::sleepWhileAhead(bool boundary) {
+  catchingUp_ = false;
+  // Ahead of the real clock: the freshest picture there will be.
+  if (boundary) serveFrame(false);
   const bool serve = boundary && canServeFrame();
+  const bool longSleep = playback_.idleForGame();
+  const Nanos until = longSleep ? now_ + kLongSleepBehind : now_;
   std::unique_lock lock(mutex_);
   for (;;) {
     // A key is handed over at the end of this call, and answered at once.
     if (stopRequested() || keyWaiting()) break;
-    if (serve && serveWantedFrame(lock)) continue;
-    real = clock_.now();
-    if (real >= now_) break;
-    wake_.wait_until(lock, clock_.steadyAt(now_),
-                     [&] { return stopRequested() || keyWaiting() || (serve && frameWanted()); });
+    if (frameWanted()) {
+      if (longSleep) break;  // the next refresh: catch up, then serve it
+      if (serve && serveWantedFrame(lock)) continue;
+    }
+    if (clock_.now() >= until) break;
+    wake_.wait_until(lock, clock_.steadyAt(until), [&] {
+      return stopRequested() || keyWaiting() || ((longSleep || serve) && frameWanted());
+    });
   }
   lock.unlock();
   checkStop();
+  catchingUp_ = longSleep;
 }
 
 void WindowHost::waitUntil(Nanos deadline) {
@@ -140,6 +160,7 @@ void WindowHost::endWait(Nanos deadline, bool byKey) {
   // start to the call before), and no later than the deadline.
   now_ = byKey ? playback_.endWaitAt(std::clamp(real, now_ + 1, deadline)) : deadline;
   lastPaced_ = now_;
+  catchingUp_ = false;
   // So the busy rule never waits on the playback thread.
   playback_.advanceTo(nanosToBaseTick(std::min(now_, real)));
 }

@@ -83,8 +83,12 @@ class WindowHost : public Host {
   bool frameWanted() const { return frameWanted_.load(std::memory_order_acquire); }
 
   // Holds emulated time to the real clock; at a step boundary it serves
-  // pictures while it sleeps.
+  // the picture asked for, and serves pictures while it sleeps.
   void pace(bool boundary);
+  // The game runs ahead: it sleeps until the real clock catches up, or,
+  // while it only polls (nothing sounding), long: until the next refresh or
+  // key, then catches up in one go.
+  void sleepWhileAhead(bool boundary);
   // The waits' parts: sleep by the real clock until the deadline, a key or
   // the close button, serving pictures meanwhile (true when a key ended
   // it); then move the emulated clock to the wait's end.
@@ -103,7 +107,8 @@ class WindowHost : public Host {
   // Game thread only.
   Nanos now_ = 0;
   Nanos lastPaced_ = 0;
-  Nanos lastCall_ = 0;  // the emulated time at the end of the previous host call
+  Nanos lastCall_ = 0;
+  bool catchingUp_ = false;  // after a long sleep, until the emulated clock has caught up  // the emulated time at the end of the previous host call
   std::uint64_t keysHanded_ = 0;
   std::vector<KeyEvent> handing_;
   KeySink* keys_ = nullptr;

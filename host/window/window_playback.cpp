@@ -15,7 +15,7 @@ constexpr Nanos kMinSleep = 200'000;
 constexpr std::uint64_t kTicksPerWake = 2;
 // How long it dozes while the speaker has nothing to play; the game wakes it
 // sooner when it queues a tone.
-constexpr Nanos kIdleSleep = 100'000'000;
+constexpr Nanos kIdleSleep = 500'000'000;
 
 }  // namespace
 

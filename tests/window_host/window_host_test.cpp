@@ -4,8 +4,14 @@
 // callback. No window: the clock is the steady one.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -235,6 +241,70 @@ TEST_F(HostFixture, PlaybackDozesWhileTheSpeakerIsIdleAndWakesForATone) {
   host.stopPlayback();
   EXPECT_GE(playback.advances() - whileIdle, 6u) << "ticked every couple of base ticks again";
   host.attach(nullptr, nullptr, nullptr);
+}
+
+// The voluntary context switches of one thread so far (Linux).
+long wakeupsOf(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  return -1;
+}
+
+// A game that only polls (nothing sounding) sleeps from one refresh to the
+// next instead of every couple of milliseconds, keeps up with the real clock
+// within the stall limit, and still takes a key at once.
+TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAtOnce) {
+  Keys keys;
+  Picture picture;
+  host.attach(&keys, &picture, nullptr);
+  std::atomic<pid_t> gameTid{0};
+  std::atomic<bool> done{false};
+  std::atomic<Nanos> worstBehind{0};
+  std::thread game([&] {
+    gameTid = static_cast<pid_t>(syscall(SYS_gettid));
+    try {
+      while (!done) {
+        host.spend(pacing::kKeyPoll);
+        host.stepBoundary();
+        worstBehind = std::max<Nanos>(worstBehind, clock.now() - host.now());
+      }
+    } catch (const ProgramStop&) {
+    }
+  });
+  while (gameTid == 0) std::this_thread::yield();
+  auto shown = std::make_unique<Frame>();
+  const auto refresh = [&] {
+    std::this_thread::sleep_for(16ms);
+    host.requestFrame();
+    host.takeFrame(shown, 8'000'000);
+  };
+  for (int i = 0; i < 5; ++i) refresh();
+  const long before = wakeupsOf(gameTid);
+  constexpr int kRefreshes = 30;
+  for (int i = 0; i < kRefreshes; ++i) refresh();
+  const long slept = wakeupsOf(gameTid) - before;
+
+  // A key in the middle of a long sleep: taken long before the next refresh.
+  std::vector<double> latencies;
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(5ms);
+    const int pressed = keys.presses;
+    const auto at = std::chrono::steady_clock::now();
+    host.pressKey(KeyEvent{0x39, false, ' ', false});
+    while (keys.presses == pressed) std::this_thread::yield();
+    latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count());
+  }
+  done = true;
+  host.requestStop();
+  game.join();
+  host.attach(nullptr, nullptr, nullptr);
+
+  EXPECT_LE(slept, 2 * kRefreshes) << "it sleeps every couple of milliseconds";
+  EXPECT_LT(worstBehind, WindowHost::kMaxBehind + 5'000'000) << "fell behind by more than a stall";
+  std::sort(latencies.begin(), latencies.end());
+  EXPECT_LT(latencies[2], 8.0) << "a key waited for the next refresh";
 }
 
 TEST(SoundRing, EveryValueCrossesOnceAndInOrderBetweenTwoThreads) {
