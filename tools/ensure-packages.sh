@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need,
-# when any is missing. Uses sudo when not run as root; says what it installs.
+# Installs the Debian packages that are missing: with no argument those that
+# building and playing the game need, with --tests also those of the tests.
+# Uses sudo when not run as root; says what it installs.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  # The window tests run the game under a real X server and look at it.
-  packages+=(xvfb xdotool x11-apps imagemagick)
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # The window tests run the game under a real X server and look at it.
+    xvfb xdotool x11-apps x11-utils imagemagick
+    # The install tests: the validators, and the .deb with its checks.
+    desktop-file-utils appstream man-db dpkg-dev file lintian
+  )
 fi
 
 missing=()
@@ -28,4 +31,4 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
