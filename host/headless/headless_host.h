@@ -39,6 +39,9 @@ class HeadlessHost : public Host, public SoundSink {
     int freqHz;
   };
   const std::vector<SoundChange>& soundLog() const { return sound_; }
+  // Hands the speaker's changes to `sink` as they happen instead of keeping
+  // them in soundLog(), so a long run holds none of them.
+  void streamSoundTo(SoundSink* sink) { soundStream_ = sink; }
   bool ended() const { return ended_; }
   const FrameSource* frames() const { return frames_; }
 
@@ -53,7 +56,12 @@ class HeadlessHost : public Host, public SoundSink {
   void programEnded() override { ended_ = true; }
 
   // SoundSink
-  void sound(std::uint64_t tick, int freqHz) override { sound_.push_back({tick, freqHz}); }
+  void sound(std::uint64_t tick, int freqHz) override {
+    if (soundStream_ != nullptr)
+      soundStream_->sound(tick, freqHz);
+    else
+      sound_.push_back({tick, freqHz});
+  }
 
  private:
   struct ScheduledKey {
@@ -84,6 +92,7 @@ class HeadlessHost : public Host, public SoundSink {
   std::deque<ScheduledKey> keys_;
   std::deque<ScheduledSnapshot> snapshots_;
   std::vector<SoundChange> sound_;
+  SoundSink* soundStream_ = nullptr;
   KeySink* keySink_ = nullptr;
   FrameSource* frames_ = nullptr;
   PlaybackClient* playback_ = nullptr;

@@ -17,10 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "services/sound_renderer.h"
+#include "tests/support/file_size_limit.h"
 #include "tools/replay/emulated_seconds.h"
 #include "tools/replay/key_names.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/replay.h"
+#include "tools/replay/replay_run.h"
 #include "tools/replay/state_json.h"
 
 namespace vortaki::replay {
@@ -356,8 +359,92 @@ TEST_F(ReplayTest, TheBuiltToolKeepsItsExitStatuses) {
   EXPECT_EQ(status(tool + " --help"), 0);
   EXPECT_EQ(status(tool + " --frobnicate"), 2);
   EXPECT_EQ(status("printf '1 nokey\\n' | " + tool + " --keys -"), 2);
+  EXPECT_EQ(status(tool + " --until 1 --keys - <&-"), 2);  // standard input closed
+  EXPECT_EQ(status(tool + " --until 1 --keys - < /"), 2);  // a directory behind it
   EXPECT_EQ(status(tool + " --until 1 --state end=" + state), 0);
   EXPECT_EQ(jsonField(read(state), "time"), "1");
+}
+
+// A write cut short (here by a file-size limit, as on a full disk) leaves the
+// old file as it was and no temporary behind, and says which file and why.
+TEST_F(ReplayTest, AWriteCutShortKeepsTheOldFile) {
+  const std::string keys = write("keys", "12 1\n13.5 space\n");  // some sound, a busy picture
+  const struct {
+    const char* option;
+    const char* name;
+    std::string value;
+  } cases[] = {
+      {"--png", "old.png", "end=" + path("old.png")},
+      {"--state", "old.json", "end=" + path("old.json")},
+      {"--wav", "old.wav", path("old.wav")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const std::string old = write(c.name, "the old file");
+    const std::string message = testing::runWithFileSizeLimit(512, [&] {
+      const int status = run({"--keys", keys, "--until", "15", c.option, c.value});
+      return std::to_string(status) + " " + err_.str();
+    });
+    EXPECT_EQ(message, "1 vortaki-replay: " + std::string(c.option) + ": " + old + ": cannot write: File too large\n");
+    EXPECT_EQ(read(old), "the old file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "a temporary left behind";
+    fs::remove(old);
+  }
+}
+
+TEST_F(ReplayTest, TwoOutputsOnOneFileAreABadArgument) {
+  const std::string keys = write("keys", "1 space\n");
+  const std::string x = path("x");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--png", "1=" + x, "--state", "1=" + x}, "--state: "},
+      {{"--png", "1=" + x, "--png", "2=" + dir_.string() + "/./x"}, "is also the file of --png"},
+      {{"--state", "end=" + x, "--wav", x}, "--wav: "},
+      {{"--keys", keys, "--state", "end=" + keys}, "is also the file of --keys"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(run(c.args), kExitUsage);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(x));
+    EXPECT_EQ(read(keys), "1 space\n");
+  }
+}
+
+// The WAV is rendered as the run goes; it must hold the very samples of the
+// whole log rendered at once, for a run stopped mid-tone and one that quits.
+TEST_F(ReplayTest, TheStreamedSoundIsTheSoundOfTheWholeRun) {
+  class Log : public SoundSink {
+   public:
+    void sound(std::uint64_t tick, int freqHz) override { changes.push_back({tick, freqHz}); }
+    std::vector<ToneChange> changes;
+  };
+  const struct {
+    const char* script;
+    const char* until;
+  } cases[] = {
+      {"12 1\n13.5 space\n14.5 kp4\n14.52 kp4\n15 space\n", "16.37"},
+      {"12 4\n", "900"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string keys = write("keys", c.script), wav = path("sound.wav");
+    ASSERT_EQ(run({"--keys", keys, "--until", c.until, "--wav", wav}), kExitDone) << err_.str();
+
+    Log log;
+    ReplaySinks sinks;
+    sinks.sound = &log;
+    std::ifstream script(keys);
+    const ReplayResult result = runProgram(parseOptions({"--until", c.until}), parseKeyScript(script, keys), sinks);
+    const std::vector<std::int16_t> whole = renderSound(log.changes, result.stoppedAt);
+
+    const std::string bytes = read(wav);
+    ASSERT_EQ(bytes.size(), 44 + 2 * whole.size());
+    EXPECT_EQ(littleEndian32(bytes, 40), 2 * whole.size());
+    EXPECT_EQ(std::memcmp(bytes.data() + 44, whole.data(), 2 * whole.size()), 0);  // little-endian machine
+  }
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
-// The tool from arguments to files: parse, read the key script, run, then
-// write the pictures, states and sound. Nothing is written for a bad
-// argument; a file that cannot be written is an internal failure.
+// The tool from arguments to files: parse, read the key script, then run,
+// writing each picture and state the moment it is taken and the sound as it
+// is rendered. Nothing is written for a bad argument; a file that cannot be
+// written is an internal failure, and leaves any old file as it was.
 #include "tools/replay/replay.h"
 
 #include <exception>
 #include <fstream>
+#include <optional>
 
 #include "host/files/safe_file.h"
 #include "host/picture/picture.h"
-#include "host/time_base.h"
-#include "tools/replay/key_script.h"
 #include "host/png/png_writer.h"
+#include "tools/replay/key_script.h"
+#include "tools/replay/output_paths.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/usage_error.h"
@@ -31,31 +33,50 @@ std::vector<ScriptedKey> readKeys(const ReplayOptions& options, std::istream& in
   return parseKeyScript(file, *options.keysFile);
 }
 
-// Writes every output; reports each failure and returns false if any failed.
-bool writeOutputs(const ReplayOptions& options, const ReplayResult& result, std::ostream& err) {
-  bool ok = true;
-  std::string error;
-  for (const ReplayResult::Picture& p : result.pictures) {
+// Writes each output as the run hands it over; reports every failure.
+class OutputWriter {
+ public:
+  OutputWriter(const ReplayOptions& options, std::ostream& err) : options_(options), err_(err) {
+    if (options.wavFile) wav_.emplace(*options.wavFile, options.until);
+  }
+
+  ReplaySinks sinks() {
+    ReplaySinks s;
+    s.picture = [this](std::size_t i, const Frame& frame) { picture(options_.pngs[i].file, frame); };
+    s.state = [this](std::size_t i, const std::string& json) {
+      std::string error;
+      if (!writeFileSafely(options_.states[i].file, json, error)) report("--state: ", error);
+    };
+    if (wav_) s.sound = &*wav_;
+    return s;
+  }
+
+  // The sound up to the stop; true when every output was written.
+  bool finish(Nanos stoppedAt) {
+    std::string error;
+    if (wav_ && !wav_->finish(stoppedAt, error)) report("--wav: ", error);
+    return ok_;
+  }
+
+ private:
+  void picture(const std::string& file, const Frame& frame) {
     std::vector<std::uint8_t> rgb;
     int width = 0, height = 0;
-    frameToRgb(*p.frame, rgb, width, height);
-    if (!writePng(p.file, rgb, width, height, error)) {
-      err << kTool << "--png: " << error << '\n';
-      ok = false;
-    }
+    frameToRgb(frame, rgb, width, height);
+    std::string error;
+    if (!writePng(file, rgb, width, height, error)) report("--png: ", error);
   }
-  for (const ReplayResult::State& s : result.states) {
-    if (!writeFileSafely(s.file, s.json, error)) {
-      err << kTool << "--state: " << error << '\n';
-      ok = false;
-    }
+
+  void report(const char* option, const std::string& error) {
+    err_ << kTool << option << error << '\n';
+    ok_ = false;
   }
-  if (options.wavFile && !writeWav(*options.wavFile, result.sound, static_cast<int>(kSampleRate), error)) {
-    err << kTool << "--wav: " << error << '\n';
-    ok = false;
-  }
-  return ok;
-}
+
+  const ReplayOptions& options_;
+  std::ostream& err_;
+  std::optional<WavWriter> wav_;
+  bool ok_ = true;
+};
 
 }  // namespace
 
@@ -72,6 +93,7 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
       out << "vortaki " << kVersion << '\n';
       return kExitDone;
     }
+    checkOutputPaths(options);
     keys = readKeys(options, in);
   } catch (const UsageError& e) {
     err << kTool << e.what() << "\n(try --help)\n";
@@ -79,8 +101,9 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
   }
 
   try {
-    const ReplayResult result = runProgram(options, keys);
-    return writeOutputs(options, result, err) ? kExitDone : kExitFailure;
+    OutputWriter writer(options, err);
+    const ReplayResult result = runProgram(options, keys, writer.sinks());
+    return writer.finish(result.stoppedAt) ? kExitDone : kExitFailure;
   } catch (const std::exception& e) {
     err << kTool << "internal failure: " << e.what() << '\n';
   } catch (...) {

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "game/program_flow.h"
 #include "host/headless/headless_host.h"
 #include "services/machine.h"
-#include "services/sound_renderer.h"
 #include "tools/replay/state_json.h"
 
 namespace vortaki::replay {
@@ -24,33 +24,35 @@ struct Snapshot {
   bool taken = false;
 };
 
+// Swallows the speaker's changes when no sound was asked for.
+class NoSound : public SoundSink {
+ public:
+  void sound(std::uint64_t, int) override {}
+};
+
 }  // namespace
 
-ReplayResult runProgram(const ReplayOptions& options, const std::vector<ScriptedKey>& keys) {
-  ReplayResult result;
+ReplayResult runProgram(const ReplayOptions& options, const std::vector<ScriptedKey>& keys, const ReplaySinks& sinks) {
   HeadlessHost host(options.clock);
   Machine machine(host);
+  NoSound noSound;
+  host.streamSoundTo(sinks.sound != nullptr ? sinks.sound : &noSound);
 
   for (const ScriptedKey& k : keys) host.scheduleKey(k.at, k.key);
   host.stopAt(options.until);
 
-  result.pictures.resize(options.pngs.size());
-  result.states.resize(options.states.size());
   std::vector<Snapshot> snapshots;
   for (std::size_t i = 0; i < options.pngs.size(); ++i) {
-    result.pictures[i].file = options.pngs[i].file;
-    snapshots.push_back({options.pngs[i].when.value_or(HeadlessHost::kNever), [&result, &machine, i] {
-                           result.pictures[i].frame = std::make_unique<Frame>();
-                           machine.screen.copyFrame(*result.pictures[i].frame);
+    snapshots.push_back({options.pngs[i].when.value_or(HeadlessHost::kNever), [&sinks, &machine, i] {
+                           const auto frame = std::make_unique<Frame>();
+                           machine.screen.copyFrame(*frame);
+                           sinks.picture(i, *frame);
                          },
                          true});
   }
   for (std::size_t i = 0; i < options.states.size(); ++i) {
-    result.states[i].file = options.states[i].file;
-    snapshots.push_back({options.states[i].when.value_or(HeadlessHost::kNever), [&result, &host, &machine, i] {
-                           result.states[i].json = stateJson(host, machine);
-                         },
-                         false});
+    snapshots.push_back({options.states[i].when.value_or(HeadlessHost::kNever),
+                         [&sinks, &host, &machine, i] { sinks.state(i, stateJson(host, machine)); }, false});
   }
   // "end", and a moment the run never reaches, are taken at the stop; when
   // the program ends before it, from the final state below.
@@ -72,10 +74,10 @@ ReplayResult runProgram(const ReplayOptions& options, const std::vector<Scripted
   for (Snapshot& s : snapshots)
     if (!s.taken) s.take();
 
+  ReplayResult result;
   // A picture waiting for its frame may have run the clock a little past the stop.
   result.stoppedAt = std::min(host.now(), options.until);
   result.ended = host.ended();
-  if (options.wavFile) result.sound = renderSound(host.soundLog(), result.stoppedAt);
   return result;
 }
 

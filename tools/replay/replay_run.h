@@ -1,36 +1,33 @@
-// One run of the whole program on the headless host, with the pictures,
-// states and sound it was asked for collected in memory.
+// One run of the whole program on the headless host. Each picture and state
+// it was asked for is handed over the moment it is taken, and the speaker's
+// changes as they happen, so nothing piles up however long the run.
 #pragma once
 
-#include <cstdint>
-#include <memory>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/frame.h"
+#include "host/host.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/replay_options.h"
 
 namespace vortaki::replay {
 
+struct ReplaySinks {
+  std::function<void(std::size_t png, const Frame& frame)> picture;        // index into options.pngs
+  std::function<void(std::size_t state, const std::string& json)> state;  // index into options.states
+  SoundSink* sound = nullptr;  // none: the sound is not kept
+};
+
 struct ReplayResult {
-  struct Picture {
-    std::string file;
-    std::unique_ptr<Frame> frame;
-  };
-  struct State {
-    std::string file;
-    std::string json;
-  };
-  std::vector<Picture> pictures;  // in the order the --png options came
-  std::vector<State> states;      // in the order the --state options came
-  std::vector<std::int16_t> sound;  // only when a WAV was asked for
   Nanos stoppedAt = 0;
   bool ended = false;
 };
 
 // Runs the program until `options.until` or its end. Exceptions other than
 // the host's stop escape: they are internal failures.
-ReplayResult runProgram(const ReplayOptions& options, const std::vector<ScriptedKey>& keys);
+ReplayResult runProgram(const ReplayOptions& options, const std::vector<ScriptedKey>& keys, const ReplaySinks& sinks);
 
 }  // namespace vortaki::replay
