@@ -175,6 +175,7 @@ TEST_F(GridRules, LandingSlotsAtTheEdges) {
       {{8, 2}, {{7, 2}, {8, 3}, {0, 3}}, {}},  // right of column 8 is column 0 of the next row
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "landed at " << c.landed.first << "," << c.landed.second);
     grid.clear();
     Land(c.landed, 2);
     for (const Cell& s : c.slots) EXPECT_EQ(At(s), CellSlot) << s.first << "," << s.second;
@@ -195,19 +196,21 @@ TEST_F(GridRules, LandingNeverOverwritesANeighbour) {
 // already there and the landed one, at the L's corner or at one of its ends.
 TEST_F(GridRules, AnLInEachTurnClearsIt) {
   struct Case {
+    const char* name;
     std::vector<Cell> hanging;
     Cell landed;
   };
   const Case cases[] = {
-      {{{3, 1}, {4, 1}}, {3, 2}},  // corner upper left, landed below it
-      {{{3, 1}, {3, 2}}, {4, 1}},  // same L, landed at its other end
-      {{{3, 1}, {4, 1}}, {4, 2}},  // corner upper right
-      {{{4, 1}, {4, 2}}, {3, 2}},  // corner lower right, landed at an end
-      {{{3, 1}, {4, 2}}, {3, 2}},  // corner lower left: the landed alien is the corner
-      {{{3, 1}, {4, 2}}, {4, 1}},  // corner upper right: the landed alien is the corner
-      {{{3, 1}, {4, 1}, {4, 2}}, {3, 2}},  // all four
+      {"corner upper left, landed below it", {{3, 1}, {4, 1}}, {3, 2}},
+      {"the same L, landed at its other end", {{3, 1}, {3, 2}}, {4, 1}},
+      {"corner upper right", {{3, 1}, {4, 1}}, {4, 2}},
+      {"corner lower right, landed at an end", {{4, 1}, {4, 2}}, {3, 2}},
+      {"corner lower left: the landed alien is the corner", {{3, 1}, {4, 2}}, {3, 2}},
+      {"corner upper right: the landed alien is the corner", {{3, 1}, {4, 2}}, {4, 1}},
+      {"all four", {{3, 1}, {4, 1}, {4, 2}}, {3, 2}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     grid.clear();
     gs.score = 0;
     std::vector<std::pair<Cell, float>> layout;
@@ -224,21 +227,23 @@ TEST_F(GridRules, AnLInEachTurnClearsIt) {
 
 TEST_F(GridRules, WithoutAnLOfTheFiredColourNothingClears) {
   struct Case {
+    const char* name;
     std::vector<Cell> hanging;
     Cell landed;
     float hangingColour = 2;
   };
   const Case cases[] = {
-      {{{3, 1}, {4, 1}}, {3, 2}, 3},  // an L whose other two cells hold another colour
-      {{{3, 1}, {4, 1}}, {3, 2}, 15},
-      {{{3, 1}}, {4, 1}},
-      {{{3, 1}}, {3, 2}},
-      {{{3, 1}, {4, 1}}, {5, 1}},  // row, landed at the end
-      {{{3, 1}, {5, 1}}, {4, 1}},  // row, landed in the middle
-      {{{3, 1}, {3, 2}}, {3, 3}},  // column
-      {{{3, 1}, {4, 2}}, {5, 3}},  // a diagonal is no L
+      {"an L whose other two cells hold colour 3", {{3, 1}, {4, 1}}, {3, 2}, 3},
+      {"an L whose other two cells hold colour 15", {{3, 1}, {4, 1}}, {3, 2}, 15},
+      {"two side by side", {{3, 1}}, {4, 1}},
+      {"two one above the other", {{3, 1}}, {3, 2}},
+      {"a row, landed at its end", {{3, 1}, {4, 1}}, {5, 1}},
+      {"a row, landed in its middle", {{3, 1}, {5, 1}}, {4, 1}},
+      {"a column", {{3, 1}, {3, 2}}, {3, 3}},
+      {"a diagonal", {{3, 1}, {4, 2}}, {5, 3}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     grid.clear();
     std::vector<std::pair<Cell, float>> layout;
     for (const Cell& h : c.hanging) layout.push_back({h, c.hangingColour});
@@ -291,14 +296,16 @@ TEST_F(GridRules, TheBlockIsNeverWidened) {
 
 TEST_F(GridRules, SideBySideAliensHoldEachOtherASingleOneFalls) {
   struct Case {
+    const char* name;
     std::vector<Cell> loose;
     bool falls;
   };
   const Case cases[] = {
-      {{{2, 3}, {3, 3}}, false},
-      {{{2, 3}}, true},
+      {"two side by side hold", {{2, 3}, {3, 3}}, false},
+      {"a single one falls", {{2, 3}}, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     grid.clear();
     gs.score = 0;
     std::vector<std::pair<Cell, float>> layout{{{6, 1}, 2}, {{7, 1}, 2}};

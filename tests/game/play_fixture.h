@@ -26,14 +26,7 @@ namespace vortaki::testing {
 class PlayFixture : public ::testing::Test {
  protected:
   PlayFixture() {
-    gs.colourCount = 3;
-    gs.aimX = 360;
-    gs.aimY = 440;
-    gs.speedDiv = 15;
-    gs.fxOn = 1;
-    gs.musicOn = 1;
-    gs.aimStep = 3;
-    gs.level = 1;
+    SetStartUpDefaults();
     SetMode(ScreenMode::Graphics640x480);
     for (int n = 1; n <= 15; ++n) gs.alienSprites[static_cast<std::size_t>(n)] = CreateImageStore(kAlienStoreBytes);
     BuildAlienSprites();

@@ -39,12 +39,13 @@ TEST_F(ShotTest, AimFollowsThePathAndStopsAtItsEnds) {
       {1, 389, 469, "L", 388, 468},
   };
   for (const AimCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.presses << " from " << c.fromX << "," << c.fromY << ", step " << c.step);
     gs.aimStep = c.step;
     gs.aimX = c.fromX;
     gs.aimY = c.fromY;
     for (const char* p = c.presses; *p != 0; ++p) (*p == 'L' ? AimLeft : AimRight)();
-    EXPECT_EQ(gs.aimX, c.toX) << c.fromX << "," << c.fromY << " " << c.presses << " step " << c.step;
-    EXPECT_EQ(gs.aimY, c.toY) << c.fromX << "," << c.fromY << " " << c.presses << " step " << c.step;
+    EXPECT_EQ(gs.aimX, c.toX);
+    EXPECT_EQ(gs.aimY, c.toY);
     EXPECT_EQ(gs.aimY, 440 + std::abs(gs.aimX - 360));
   }
 }
@@ -76,6 +77,8 @@ TEST_F(ShotTest, FlightStepBouncesOnlyBeyondTheWalls) {
       {389, 469, 15, 389, 469, 1, 390.933319f, 468.266663f, 1},
   };
   for (const StepCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "aim " << c.aimX << "," << c.aimY << ", SPEED " << c.speedDiv << ", shot at "
+                                      << c.shotX << "," << c.shotY << " going " << c.shotDir);
     gs.aimX = c.aimX;
     gs.aimY = c.aimY;
     gs.speedDiv = c.speedDiv;
@@ -83,9 +86,9 @@ TEST_F(ShotTest, FlightStepBouncesOnlyBeyondTheWalls) {
     gs.shotY = c.shotY;
     gs.shotDir = c.shotDir;
     AdvanceShot();
-    EXPECT_FLOAT_EQ(gs.shotX, c.toX) << "from " << c.shotX;
-    EXPECT_EQ(gs.shotY, c.toY) << "from " << c.shotX;
-    EXPECT_EQ(gs.shotDir, c.toDir) << "from " << c.shotX;
+    EXPECT_FLOAT_EQ(gs.shotX, c.toX);
+    EXPECT_EQ(gs.shotY, c.toY);
+    EXPECT_EQ(gs.shotDir, c.toDir);
   }
 }
 
@@ -146,13 +149,14 @@ void PlaceBallast() {
 TEST_F(ShotTest, StraightUpAtSpeedOneIsTestedOncePerRow) {
   gs.speedDiv = 1;
   for (int row = 1; row <= 9; ++row) {
+    SCOPED_TRACE(::testing::Message() << "slot in row " << row);
     grid.clear();
     PlaceBallast();
     cell(4, row) = CellSlot;
     gs.aimX = 360;
     gs.aimY = 440;
     FireShot();
-    EXPECT_EQ(cell(4, row), 2) << "slot in row " << row;
+    EXPECT_EQ(cell(4, row), 2);
     EXPECT_EQ(gs.hitRow, row);
     EXPECT_EQ(gs.shotDone, 1);
   }

@@ -64,24 +64,25 @@ TEST_F(StagesTest, EachStageBuildsItsLayoutAndResetsTheAim) {
               {2, 3, 3}, {5, 3, 4}, {5, 4, 4}, {4, 4, 4}, {6, 3, 5}, {6, 4, 5}, {7, 3, 5}}, {6, 4, 5}},
   };
   for (const StageCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "stage " << c.level);
     grid.clear();
     gs.level = c.level;
     gs.aimX = 387;
     gs.aimY = 467;
     DrawCircle(387, 467, 10, 4);
     EXPECT_EQ(BuildStage(), Entry::PlayLoopEntry);
-    EXPECT_EQ(gs.colourCount, c.colourCount) << "stage " << c.level;
+    EXPECT_EQ(gs.colourCount, c.colourCount);
     EXPECT_EQ(gs.builtLevel, c.level);
     for (const Alien& a : c.aliens) {
       const float v = cell(a.col, a.row);
       if (a.colour == 0) {
-        EXPECT_TRUE(v >= 2 && v <= c.colourCount + 1) << "stage " << c.level << " cell " << a.col << "," << a.row;
+        EXPECT_TRUE(v >= 2 && v <= c.colourCount + 1) << "cell " << a.col << "," << a.row;
       } else {
-        EXPECT_EQ(v, a.colour) << "stage " << c.level << " cell " << a.col << "," << a.row;
+        EXPECT_EQ(v, a.colour) << "cell " << a.col << "," << a.row;
       }
     }
-    EXPECT_EQ(aliensInField(), static_cast<int>(c.aliens.size())) << "stage " << c.level;
-    EXPECT_EQ(gs.curColour, cell(c.lastDrawn.col, c.lastDrawn.row)) << "stage " << c.level;
+    EXPECT_EQ(aliensInField(), static_cast<int>(c.aliens.size()));
+    EXPECT_EQ(gs.curColour, cell(c.lastDrawn.col, c.lastDrawn.row));
     EXPECT_EQ(gs.aimX, 360);
     EXPECT_EQ(gs.aimY, 440);
     EXPECT_EQ(pixel(360, 430), 15) << "cannon redrawn in white at the apex";
@@ -120,20 +121,22 @@ TEST_F(StagesTest, TrapKeysDuringTheBuildMoveTheAimBeforeItIsReset) {
 }
 
 struct ClearCase {
+  const char* name;
   std::vector<Alien> aliens;
   bool passes;
 };
 
 TEST_F(StagesTest, FewerThanThreeAliensInTheFieldPassTheStage) {
   const ClearCase cases[] = {
-      {{{1, 1, 2}, {4, 5, 3}, {7, 9, 2}}, false},
-      {{{1, 1, 2}, {7, 9, 2}}, true},
-      {{{1, 1, 2}, {7, 9, 2}, {8, 1, 3}, {8, 2, 3}}, true},  // beyond the right wall: not counted
-      {{}, true},
+      {"three aliens", {{1, 1, 2}, {4, 5, 3}, {7, 9, 2}}, false},
+      {"two aliens", {{1, 1, 2}, {7, 9, 2}}, true},
+      {"two, and two beyond the right wall that do not count", {{1, 1, 2}, {7, 9, 2}, {8, 1, 3}, {8, 2, 3}}, true},
+      {"none", {}, true},
   };
   gs.fxOn = 0;
   gs.musicOn = 0;
   for (const ClearCase& c : cases) {
+    SCOPED_TRACE(c.name);
     grid.clear();
     for (const Alien& a : c.aliens) cell(a.col, a.row) = a.colour;
     cell(5, 10) = CellSlot;  // below an alien that stood in row 9
@@ -179,15 +182,17 @@ TEST_F(StagesTest, TheBonusCountsWithTonesUpToTheSecondsLeft) {
 TEST_F(StagesTest, GameOverAsksAndOnlyOneContinues) {
   gs.musicOn = 0;
   struct {
+    const char* name;
     KeyEvent key;
     float level, continueFlag;
   } const cases[] = {
-      {testing::Char('1'), 4, 1},
-      {testing::Char('2'), 1, 0},
-      {testing::Space(), 1, 0},
-      {testing::Keypad4(), 1, 0},
+      {"1", testing::Char('1'), 4, 1},
+      {"2", testing::Char('2'), 1, 0},
+      {"space", testing::Space(), 1, 0},
+      {"keypad 4", testing::Keypad4(), 1, 0},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "the key " << c.name);
     gs.level = 4;
     gs.score = 900;
     gs.gameOver = 0;

@@ -220,7 +220,10 @@ TEST_F(ReplayTest, BadArgumentsExitWithTwoAndNameTheOption) {
       {{script}, "unexpected argument"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(run(c.args), kExitUsage) << c.named;
+    ::testing::Message args;
+    for (const std::string& a : c.args) args << " " << a;
+    SCOPED_TRACE(args);
+    EXPECT_EQ(run(c.args), kExitUsage);
     EXPECT_NE(err_.str().find(c.named), std::string::npos) << err_.str();
   }
   // A runaway value is cut short in the message.

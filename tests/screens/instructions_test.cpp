@@ -18,8 +18,8 @@ using testing::TextMismatch;
 class Instructions : public ::testing::Test {
  protected:
   void SetUp() override {
+    testing::SetStartUpDefaults();
     gs.introShown = 1;
-    gs.fxOn = 1;
     screen().setMode(ScreenMode::Graphics640x480);
     // A previous picture: grey everywhere, the cursor where the title leaves it.
     screen().fillBox(0, 0, 639, 479, 7);

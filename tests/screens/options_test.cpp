@@ -23,10 +23,7 @@ using testing::TextMismatch;
 class Options : public ::testing::Test {
  protected:
   void SetUp() override {
-    gs.fxOn = 1;
-    gs.musicOn = 1;
-    gs.speedDiv = 15;
-    gs.aimStep = 3;
+    testing::SetStartUpDefaults();
     gs.introShown = 1;
     ShowTitle();
     start = hm.host.now();

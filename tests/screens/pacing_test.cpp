@@ -25,8 +25,7 @@ class ScreenPacing : public ::testing::Test {
  protected:
   void SetUp() override {
     hm.machine.screen.setMode(ScreenMode::Graphics640x480);
-    gs.fxOn = 1;
-    gs.musicOn = 1;
+    testing::SetStartUpDefaults();
   }
   double secondsSince(Nanos start) const { return static_cast<double>(hm.host.now() - start) / 1e9; }
 

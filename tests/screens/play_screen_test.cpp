@@ -34,14 +34,15 @@ class PlayScreen : public ::testing::Test {
 TEST_F(PlayScreen, FacesOfEachColour) {
   BuildAlienSprites();
   for (int n : {1, 2, 9, 15}) {
+    SCOPED_TRACE(::testing::Message() << "the face of colour " << n);
     const ImageStore& face = gs.alienSprites[n];
     ASSERT_EQ(face.width(), 41);
     ASSERT_EQ(face.height(), 41);
-    EXPECT_EQ(face.at(20, 20), n) << "body of " << n;
-    EXPECT_EQ(face.at(10, 10), 15) << "eye centre of " << n;
+    EXPECT_EQ(face.at(20, 20), n) << "body";
+    EXPECT_EQ(face.at(10, 10), 15) << "eye centre";
     EXPECT_EQ(face.at(30, 10), 15);
     for (auto [i, j] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {29, 10}, {30, 11}})
-      EXPECT_EQ(face.at(i, j), 0) << "pupil " << i << "," << j << " of " << n;
+      EXPECT_EQ(face.at(i, j), 0) << "pupil " << i << "," << j;
     EXPECT_EQ(face.at(8, 10), 15) << "eye rim";
     EXPECT_EQ(face.at(20, 30), 15);
     EXPECT_EQ(face.at(20, 31), 0);

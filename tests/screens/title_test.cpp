@@ -24,8 +24,7 @@ class Title : public ::testing::Test {
  protected:
   void SetUp() override {
     screen().setMode(ScreenMode::Graphics640x480);
-    gs.fxOn = 1;
-    gs.musicOn = 1;
+    testing::SetStartUpDefaults();
     gs.introShown = 1;
   }
   Screen& screen() { return hm.machine.screen; }
@@ -44,11 +43,13 @@ TEST_F(Title, PulseRunsThroughItsRedLevelsOneFrameApart) {
       {0, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 23, 25, 27, 29, 31, 33, 35, 37, 39, 42, 44, 46, 48, 50, 52, 54, 28, 30}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "from phase " << c.start);
     float phase = c.start;
     for (std::size_t i = 0; i < c.levels.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "step " << i);
       const Nanos before = hm.host.now();
       PulseStep(phase, 5);
-      EXPECT_EQ(Red(5), c.levels[i]) << "step " << i << " from " << c.start;
+      EXPECT_EQ(Red(5), c.levels[i]);
       EXPECT_EQ(screen().paletteEntry(5).g, 0);
       EXPECT_EQ(screen().paletteEntry(5).b, 0);
       EXPECT_GE(hm.host.now(), nextFrameAfter(before)) << "waits for the next frame tick";
@@ -185,6 +186,7 @@ TEST_F(Title, FirstTitleShowsTheCreditsBeforeTheSlideLaterOnesDoNot) {
 
 TEST_F(Title, TonesWithFxOffStopBackgroundMusic) {
   for (float fx : {1.0f, 0.0f}) {
+    SCOPED_TRACE(::testing::Message() << "FX " << (fx == 1 ? "yes" : "no"));
     // A tune queued in background mode, long enough to outlast the slide.
     hm.machine.speaker.PlayMusic("MbT120L1O2CDEFGABCDEFG");
     ASSERT_EQ(hm.machine.speaker.musicState().musicMode, MusicMode::Background);

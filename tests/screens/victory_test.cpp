@@ -25,12 +25,10 @@ class Victory : public ::testing::Test {
   void SetUp() override {
     screen().setMode(ScreenMode::Graphics640x480);
     for (int n = 1; n <= 15; ++n) gs.alienSprites[n] = screen().createImageStore(988);
-    gs.fxOn = 1;
-    gs.musicOn = 1;
+    testing::SetStartUpDefaults();
     gs.level = 7;
     gs.continueFlag = 1;
     gs.score = 12345;
-    gs.colourCount = 3;
     BuildAlienSprites();
     DrawPlayScreen();
     for (int y = 464; y < 480; ++y)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/headless/headless_host.h"
@@ -177,17 +180,6 @@ TEST_F(KeyboardTest, OtherTrapRunsAtTheFirstDispatchPointInsideAHandler) {
   EXPECT_EQ(log(), (Log{"R+", "L", "R-"}));
 }
 
-TEST_F(KeyboardTest, TrapsOffDropsPendingPresses) {
-  bindAimHandlers();
-  keyboard.trapsOn();
-  keyboard.press(Keypad4());
-  keyboard.trapsOff();
-  keyboard.trapsOn();
-  drain();
-  EXPECT_EQ(log(), Log{});
-  EXPECT_EQ(keyboard.pollKey(), "");
-}
-
 TEST_F(KeyboardTest, NothingRunsWhileTheErrorHandlerRuns) {
   bindAimHandlers();
   keyboard.trapsOn();
@@ -201,26 +193,167 @@ TEST_F(KeyboardTest, NothingRunsWhileTheErrorHandlerRuns) {
   EXPECT_EQ(log(), Log{"L"});
 }
 
-TEST_F(KeyboardTest, PressBeforeAHandlerIsBoundRunsOnceBound) {
-  // The start-up order: traps on first, handlers bound after.
-  keyboard.trapsOn();
-  keyboard.press(Keypad4());
-  keyboard.press(Keypad4());
-  drain();
-  EXPECT_EQ(keyboard.pollKey(), "");
-  keyboard.setTrapHandler(kTrapLeft, Left);
-  drain();
-  EXPECT_EQ(log(), Log{"L"});
+// The life of one trap (13, keypad 6) as a table: from each state the game
+// can put it in, one event, and the state it is left in. "Held" is the trap
+// whose handler is running: its event happens inside the handler, and what
+// is checked is the state once the handler has returned.
+enum class From { Off, On, OnPending, OnPendingUnbound, Held, HeldPending };
+enum class Event { Press, TrapsOn, TrapsOff, DispatchPoint, BindHandler };
+enum class To { Off, On, OnPending };
+
+const char* Name(From f) {
+  switch (f) {
+    case From::Off: return "off";
+    case From::On: return "on";
+    case From::OnPending: return "on, pending";
+    case From::OnPendingUnbound: return "on, pending, no handler yet";
+    case From::Held: return "held";
+    case From::HeldPending: return "held, pending";
+  }
+  return "?";
+}
+const char* Name(Event e) {
+  switch (e) {
+    case Event::Press: return "keypad 6 pressed";
+    case Event::TrapsOn: return "trapsOn";
+    case Event::TrapsOff: return "trapsOff";
+    case Event::DispatchPoint: return "a dispatch point";
+    case Event::BindHandler: return "its handler bound";
+  }
+  return "?";
+}
+const char* Name(To t) {
+  switch (t) {
+    case To::Off: return "off";
+    case To::On: return "on";
+    case To::OnPending: return "on, pending";
+  }
+  return "?";
 }
 
-TEST_F(KeyboardTest, PendingMarkSurvivesTrapsOnAgain) {
-  // trapsOn while a trap waits must not queue it twice.
-  bindAimHandlers();
-  keyboard.trapsOn();
-  keyboard.press(Keypad6());
-  keyboard.trapsOn();
-  drain();
-  EXPECT_EQ(log(), Log{"R"});
+int gRuns = 0;
+int gDepth = 0;
+int gDeepest = 0;
+std::function<void()> gInside;  // what the handler does on its first run
+
+void Counted() {
+  ++gRuns;
+  gDeepest = std::max(gDeepest, ++gDepth);
+  if (gInside) std::exchange(gInside, nullptr)();
+  --gDepth;
+}
+
+struct Transition {
+  From from;
+  Event event;
+  To to;
+  bool buffered = false;  // the event's press reached the buffer
+  int ran = 0;            // handler runs the event itself started
+};
+
+TEST(KeyboardTraps, EveryStateAndEventLeadsToTheStateTheRulesGive) {
+  using enum From;
+  using enum Event;
+  const Transition table[] = {
+      {Off, Press, To::Off, true},
+      {Off, TrapsOn, To::On},
+      {Off, TrapsOff, To::Off},
+      {Off, DispatchPoint, To::Off},
+      {Off, BindHandler, To::Off},
+
+      {On, Press, To::OnPending},
+      {On, TrapsOn, To::On},
+      {On, TrapsOff, To::Off},
+      {On, DispatchPoint, To::On},
+      {On, BindHandler, To::On},
+
+      {OnPending, Press, To::OnPending},  // still one run: the mark is one bit
+      {OnPending, TrapsOn, To::OnPending},  // not queued twice
+      {OnPending, TrapsOff, To::Off},       // the pending press is dropped
+      {OnPending, DispatchPoint, To::On, false, 1},
+      {OnPending, BindHandler, To::OnPending},
+
+      // A press before the handler is bound waits for it.
+      {OnPendingUnbound, Press, To::OnPending},
+      {OnPendingUnbound, TrapsOn, To::OnPending},
+      {OnPendingUnbound, TrapsOff, To::Off},
+      {OnPendingUnbound, DispatchPoint, To::OnPending},
+      {OnPendingUnbound, BindHandler, To::OnPending},
+
+      {Held, Press, To::OnPending},  // swallowed, and runs once more afterwards
+      {Held, TrapsOn, To::On},
+      {Held, TrapsOff, To::Off},
+      {Held, DispatchPoint, To::On},  // a held trap never runs inside itself
+      {Held, BindHandler, To::On},
+
+      {HeldPending, Press, To::OnPending},
+      {HeldPending, TrapsOn, To::OnPending},
+      {HeldPending, TrapsOff, To::Off},
+      {HeldPending, DispatchPoint, To::OnPending},
+      {HeldPending, BindHandler, To::OnPending},
+  };
+  for (const Transition& t : table) {
+    SCOPED_TRACE(::testing::Message() << "from " << Name(t.from) << ", " << Name(t.event) << ": expected "
+                                      << Name(t.to));
+    HeadlessHost host;
+    Keyboard keyboard{host};
+    gRuns = gDepth = gDeepest = 0;
+    gInside = nullptr;
+    const bool bound = t.from != OnPendingUnbound;
+    if (bound) keyboard.setTrapHandler(kTrapRight, Counted);
+
+    std::string polled;
+    auto event = [&] {
+      switch (t.event) {
+        case Press: keyboard.press(Keypad6()); break;
+        case TrapsOn: keyboard.trapsOn(); break;
+        case TrapsOff: keyboard.trapsOff(); break;
+        case DispatchPoint: keyboard.dispatchPoint(); break;
+        case BindHandler: keyboard.setTrapHandler(kTrapRight, Counted); break;
+      }
+      polled = keyboard.pollKey();
+    };
+
+    int setUpRuns = 0;
+    if (t.from != Off) keyboard.trapsOn();
+    if (t.from == OnPending || t.from == OnPendingUnbound) keyboard.press(Keypad6());
+    if (t.from == Held || t.from == HeldPending) {
+      gInside = [&] {
+        if (t.from == HeldPending) keyboard.press(Keypad6());
+        event();
+      };
+      keyboard.press(Keypad6());
+      keyboard.dispatchPoint();
+      setUpRuns = 1;
+      ASSERT_FALSE(gInside) << "the handler did not run";
+    } else {
+      event();
+    }
+    EXPECT_EQ(polled, t.buffered ? Code(scan::kKeypad6) : "");
+    EXPECT_EQ(gRuns - setUpRuns, t.ran);
+    EXPECT_LE(gDeepest, 1) << "the handler ran inside itself";
+
+    // Where the trap stands now: a pending trap runs once at the next
+    // dispatch points; an off one lets a new press through to the buffer,
+    // and has kept no mark to run on once the traps are on again.
+    if (!bound && t.event != BindHandler) keyboard.setTrapHandler(kTrapRight, Counted);
+    auto runsOverDispatchPoints = [&] {
+      const int before = gRuns;
+      for (int i = 0; i < 10; ++i) keyboard.dispatchPoint();
+      return gRuns - before;
+    };
+    const int pendingRuns = runsOverDispatchPoints();
+    keyboard.press(Keypad6());
+    const bool off = keyboard.pollKey() == Code(scan::kKeypad6);
+    const To now = off ? To::Off : pendingRuns > 0 ? To::OnPending : To::On;
+    EXPECT_EQ(Name(now), std::string(Name(t.to)));
+    EXPECT_LE(pendingRuns, 1) << "a pending trap runs once";
+    EXPECT_FALSE(off && pendingRuns > 0) << "an off trap ran its handler";
+    if (off) {
+      keyboard.trapsOn();
+      EXPECT_EQ(runsOverDispatchPoints(), 0) << "an off trap kept a pending mark";
+    }
+  }
 }
 
 TEST_F(KeyboardTest, KeysDeliveredByTheHostAtStepsArePolled) {

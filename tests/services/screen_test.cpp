@@ -163,10 +163,11 @@ TEST_F(ScreenTest, CirclesFollowTheMidpointRule) {
     std::size_t count;
   };
   for (const Case c : {Case{0, 1}, Case{1, 4}, Case{2, 12}, Case{10, 56}, Case{20, 112}}) {
+    SCOPED_TRACE(::testing::Message() << "radius " << c.radius);
     screen.clearScreen();
     screen.drawCircle(100, 100, c.radius, 5);
     const Points set = pixelsOf(5);
-    EXPECT_EQ(set.size(), c.count) << c.radius;
+    EXPECT_EQ(set.size(), c.count);
     const int r = static_cast<int>(c.radius);
     int minX = 9999, maxX = -1, minY = 9999, maxY = -1;
     for (const auto& [x, y] : set) {
@@ -262,14 +263,16 @@ TEST_F(ScreenTest, PutActionsCombineEachPixel) {
   ImageStore one = screen.createImageStore(8);
   screen.captureImage(0, 0, 0, 0, one);
   struct Case {
+    const char* name;
     PutAction action;
     int expected;
   };
-  for (const Case c : {Case{PutAction::Or, 0b1110}, Case{PutAction::And, 0b0010}, Case{PutAction::Preset, 0b1001},
-                       Case{PutAction::Pset, 0b0110}, Case{PutAction::Xor, 0b1100}}) {
+  for (const Case c : {Case{"Or", PutAction::Or, 0b1110}, Case{"And", PutAction::And, 0b0010},
+                       Case{"Preset", PutAction::Preset, 0b1001}, Case{"Pset", PutAction::Pset, 0b0110},
+                       Case{"Xor", PutAction::Xor, 0b1100}}) {
     screen.setPixel(5, 5, 0b1010);
     screen.putImage(5, 5, one, c.action);
-    EXPECT_EQ(screen.pixel(5, 5), c.expected) << static_cast<int>(c.action);
+    EXPECT_EQ(screen.pixel(5, 5), c.expected) << c.name;
   }
 }
 

@@ -194,9 +194,10 @@ TEST_F(SpeakerTest, BadToneArgumentsAreIllegalFunctionCalls) {
   const Case bad[] = {{440, -0.1f},   {440, 65535.5f},  {440, std::nanf("")}, {1, 1},     {36, 1},
                       {36.5, 1} /* rounds to 36 */,     {-440, 1},            {32768, 1}, {std::nan(""), 1}};
   for (const Case c : bad) {
+    SCOPED_TRACE(::testing::Message() << c.hz << " Hz for " << c.duration);
     try {
       sp.Tone(c.hz, c.duration);
-      ADD_FAILURE() << c.hz << " Hz for " << c.duration << " was accepted";
+      ADD_FAILURE() << "accepted";
     } catch (const GameError& e) {
       EXPECT_EQ(e.code(), kIllegalFunctionCall);
     }

@@ -73,17 +73,18 @@ TEST_F(TextConsoleTest, NumbersPrintWithSignAndTrailingSpace) {
 
 TEST_F(TextConsoleTest, LineEndInTheLastWindowRowsScrolls) {
   for (const int startRow : {29, 30}) {
+    SCOPED_TRACE(::testing::Message() << "a line end in row " << startRow);
     screen.clearScreen();
     screen.setPixel(0, 16, 1);   // row 2
     screen.setPixel(5, 460, 2);  // row 29
     screen.setPixel(7, 470, 3);  // row 30
     text.locate(startRow, 10);
     text.printText("", true);
-    EXPECT_EQ(screen.pixel(0, 0), 1) << startRow;
-    EXPECT_EQ(screen.pixel(0, 16), 0) << startRow;
-    EXPECT_EQ(screen.pixel(5, 444), 2) << startRow;
-    for (int y = 448; y < 464; ++y) EXPECT_EQ(screen.pixel(5, y), 0) << startRow;
-    EXPECT_EQ(screen.pixel(7, 470), 3) << startRow;
+    EXPECT_EQ(screen.pixel(0, 0), 1);
+    EXPECT_EQ(screen.pixel(0, 16), 0);
+    EXPECT_EQ(screen.pixel(5, 444), 2);
+    for (int y = 448; y < 464; ++y) EXPECT_EQ(screen.pixel(5, y), 0) << "y " << y;
+    EXPECT_EQ(screen.pixel(7, 470), 3);
     expectCursor(29, 1);
   }
   // Above the window's last row a line end only moves down.
@@ -166,7 +167,9 @@ TEST_F(TextConsoleTest, CursorAndColourErrorsChangeNothing) {
   }
   expectCursor(7, 9);
   EXPECT_EQ(errorCode([&] { text.locate(30, 80); }), 0);
-  for (const int colour : {16, -1}) EXPECT_EQ(errorCode([&] { text.setTextColour(colour); }), kIllegalFunctionCall);
+  for (const int colour : {16, -1}) {
+    EXPECT_EQ(errorCode([&] { text.setTextColour(colour); }), kIllegalFunctionCall) << "colour " << colour;
+  }
   EXPECT_EQ(screen.cursor().colour, 12);
 
   screen.setMode(ScreenMode::Text80x25);
