@@ -24,6 +24,25 @@ namespace vortaki {
 namespace {
 
 using namespace std::chrono_literals;
+using Steady = std::chrono::steady_clock;
+
+// The bounds below hold on a loaded machine: a thread may be kept from
+// running for tens of milliseconds, so nothing is checked against a sleep of
+// the test's own; a test waits for what it expects (up to this long) and
+// compares the clocks it read.
+constexpr auto kPatience = 10s;
+
+template <typename Condition>
+bool Eventually(Condition done) {
+  const auto limit = Steady::now() + kPatience;
+  while (!done()) {
+    if (Steady::now() > limit) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+Nanos NanosOf(Steady::duration d) { return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); }
 
 struct SoundLog : SoundSink {
   std::mutex mutex;
@@ -82,10 +101,14 @@ TEST_F(HostFixture, EmulatedTimeNeverRunsFarAheadOfTheRealClock) {
 TEST_F(HostFixture, AfterAStallTheRealClockIsHeldBackNoBurstAndNoJump) {
   host.stepBoundary();
   std::this_thread::sleep_for(100ms);
+  const auto stallEnd = Steady::now();
   host.spend(300'000);
   host.stepBoundary();
   EXPECT_EQ(host.now(), 2 * pacing::kDispatchPoint + 300'000);
-  EXPECT_GE(host.now(), clock.now() - WindowHost::kMaxBehind - 1'000'000);
+  // The real clock reads the game's time again no earlier than the stall's
+  // end, and no later than now: compared as moments, however late we look.
+  EXPECT_GE(clock.steadyAt(host.now()), stallEnd - 1ms);
+  EXPECT_LE(clock.steadyAt(host.now()), Steady::now() + 1ms);
 }
 
 TEST_F(HostFixture, APauseHoldsEmulatedTimeAndWaitsAndTakesNoTimeOfItsOwn) {
@@ -104,11 +127,14 @@ TEST_F(HostFixture, APauseHoldsEmulatedTimeAndWaitsAndTakesNoTimeOfItsOwn) {
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(done) << "the game ran on while paused";
   EXPECT_EQ(clock.now(), before);
+  const auto resumed = Steady::now();
   clock.resume();
   game.join();
-  // The 20 ms of steps and the 10 ms wait came after the pause, not during it.
-  EXPECT_LT(clock.now() - before, 100'000'000);
-  EXPECT_GE(clock.now() - before, 30'000'000 - WindowHost::kMaxAhead);
+  // The 20 ms of steps and the 10 ms wait came after the pause, not during
+  // it: the clock moved on no further than real time since the resume.
+  const Nanos ran = clock.now() - before;
+  EXPECT_LE(ran, NanosOf(Steady::now() - resumed));
+  EXPECT_GE(ran, 30'000'000 - WindowHost::kMaxAhead);
 }
 
 TEST_F(HostFixture, AWaitEndsAtItsDeadlineByTheRealClockOrEarlierOnAKey) {
@@ -218,28 +244,57 @@ TEST_F(HostFixture, PlaybackFollowsTheRealClockNeverPassesTheGameAndFallsSilentW
   EXPECT_EQ(sound.changes[0].second, 0);
 }
 
-// A speaker with nothing to play is ticked rarely; the game queueing a tone
-// wakes the playback thread at its next pace, and it ticks at its usual rate.
+// A speaker with nothing to play is ticked once a doze instead of every
+// couple of base ticks; the game queueing a tone wakes the playback thread at
+// its next pace, long before the doze would have ended.
 TEST_F(HostFixture, PlaybackDozesWhileTheSpeakerIsIdleAndWakesForATone) {
-  struct Dozy : Playback {
+  struct Dozy : PlaybackClient {
     std::atomic<bool> idle{true};
-    bool playbackIdle() const override { return idle.load(); }
-    std::size_t advances() {
+    std::mutex mutex;
+    std::vector<Steady::time_point> at;  // when each advance came
+    void advancePlayback(std::uint64_t) override {
       std::lock_guard lock(mutex);
-      return ticks.size();
+      at.push_back(Steady::now());
+    }
+    bool playbackIdle() const override { return idle.load(); }
+    std::vector<Steady::time_point> advances() {
+      std::lock_guard lock(mutex);
+      return at;
     }
   } playback;
   host.attach(nullptr, nullptr, &playback);
   host.startPlayback();
-  std::this_thread::sleep_for(80ms);
-  const std::size_t whileIdle = playback.advances();
-  EXPECT_LE(whileIdle, 2u) << "an idle speaker is not ticked every few milliseconds";
 
-  playback.idle = false;  // a tone is queued; the game goes on with its steps
-  const auto woken = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - woken < 60ms) host.spend(300'000);
+  // A loaded machine only makes the gaps longer.
+  ASSERT_TRUE(Eventually([&] { return playback.advances().size() >= 4; }));
+  const std::vector<Steady::time_point> idle = playback.advances();
+  Steady::duration doze = Steady::duration::max();
+  for (std::size_t i = 1; i < idle.size(); ++i) doze = std::min(doze, idle[i] - idle[i - 1]);
+  EXPECT_GE(doze, 50ms) << "an idle speaker is not ticked every few milliseconds";
+
+  // The tone comes right after an idle advance, so that without a wake the
+  // next one would come a whole doze later.
+  std::size_t seen = 0;
+  Steady::time_point lastIdle;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    seen = playback.advances().size();
+    ASSERT_TRUE(Eventually([&] { return playback.advances().size() > seen; }));
+    const auto now = Steady::now();
+    const std::vector<Steady::time_point> so = playback.advances();
+    seen = so.size();
+    lastIdle = so.back();
+    if (now - lastIdle < doze / 8) break;  // seen soon enough
+  }
+  playback.idle = false;
+  // The game goes on with its steps, each pace a chance to wake the thread.
+  EXPECT_TRUE(Eventually([&] {
+    for (int i = 0; i < 10; ++i) host.spend(300'000);
+    return playback.advances().size() >= seen + 6;
+  })) << "ticked every couple of base ticks again";
   host.stopPlayback();
-  EXPECT_GE(playback.advances() - whileIdle, 6u) << "ticked every couple of base ticks again";
+  const std::vector<Steady::time_point> all = playback.advances();
+  ASSERT_GT(all.size(), seen);
+  EXPECT_LT(all[seen] - lastIdle, doze / 2) << "woken by the game, not by the end of its doze";
   host.attach(nullptr, nullptr, nullptr);
 }
 
