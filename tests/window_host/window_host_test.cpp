@@ -246,7 +246,8 @@ TEST_F(HostFixture, PlaybackFollowsTheRealClockNeverPassesTheGameAndFallsSilentW
 
 // A speaker with nothing to play is ticked once a doze instead of every
 // couple of base ticks; the game queueing a tone wakes the playback thread at
-// its next pace, long before the doze would have ended.
+// its next pace, long before the doze would have ended. The game goes on with
+// its steps all along, so the playback thread may play on.
 TEST_F(HostFixture, PlaybackDozesWhileTheSpeakerIsIdleAndWakesForATone) {
   struct Dozy : PlaybackClient {
     std::atomic<bool> idle{true};
@@ -264,9 +265,16 @@ TEST_F(HostFixture, PlaybackDozesWhileTheSpeakerIsIdleAndWakesForATone) {
   } playback;
   host.attach(nullptr, nullptr, &playback);
   host.startPlayback();
+  // Some steps of the game (held to the real clock), then a look.
+  auto stepsUntil = [&](auto done) {
+    return Eventually([&] {
+      for (int i = 0; i < 10; ++i) host.spend(300'000);
+      return done();
+    });
+  };
 
   // A loaded machine only makes the gaps longer.
-  ASSERT_TRUE(Eventually([&] { return playback.advances().size() >= 4; }));
+  ASSERT_TRUE(stepsUntil([&] { return playback.advances().size() >= 4; }));
   const std::vector<Steady::time_point> idle = playback.advances();
   Steady::duration doze = Steady::duration::max();
   for (std::size_t i = 1; i < idle.size(); ++i) doze = std::min(doze, idle[i] - idle[i - 1]);
@@ -278,7 +286,7 @@ TEST_F(HostFixture, PlaybackDozesWhileTheSpeakerIsIdleAndWakesForATone) {
   Steady::time_point lastIdle;
   for (int attempt = 0; attempt < 50; ++attempt) {
     seen = playback.advances().size();
-    ASSERT_TRUE(Eventually([&] { return playback.advances().size() > seen; }));
+    ASSERT_TRUE(stepsUntil([&] { return playback.advances().size() > seen; }));
     const auto now = Steady::now();
     const std::vector<Steady::time_point> so = playback.advances();
     seen = so.size();
@@ -286,11 +294,8 @@ TEST_F(HostFixture, PlaybackDozesWhileTheSpeakerIsIdleAndWakesForATone) {
     if (now - lastIdle < doze / 8) break;  // seen soon enough
   }
   playback.idle = false;
-  // The game goes on with its steps, each pace a chance to wake the thread.
-  EXPECT_TRUE(Eventually([&] {
-    for (int i = 0; i < 10; ++i) host.spend(300'000);
-    return playback.advances().size() >= seen + 6;
-  })) << "ticked every couple of base ticks again";
+  EXPECT_TRUE(stepsUntil([&] { return playback.advances().size() >= seen + 6; }))
+      << "ticked every couple of base ticks again";
   host.stopPlayback();
   const std::vector<Steady::time_point> all = playback.advances();
   ASSERT_GT(all.size(), seen);
