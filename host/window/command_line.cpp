@@ -17,8 +17,8 @@ const std::vector<OptionRow>& optionTable() {
 
 namespace {
 
-const OptionRow* findOption(const std::string& name) {
-  for (const OptionRow& row : optionTable()) {
+const OptionRow* findOption(const std::vector<OptionRow>& table, const std::string& name) {
+  for (const OptionRow& row : table) {
     if (name == row.name || (*row.alias != '\0' && name == row.alias)) return &row;
   }
   return nullptr;
@@ -28,7 +28,7 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const std::vector<OptionRow>& table) {
   ParsedCommandLine parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -40,7 +40,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    const OptionRow* row = findOption(name);
+    const OptionRow* row = findOption(table, name);
     if (row == nullptr) {
       parsed.error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + quoted(name);
       return parsed;

@@ -35,8 +35,9 @@ struct ParsedCommandLine {
   std::string error;  // empty when every argument was taken
 };
 
-// The arguments after the program's name.
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+// The arguments after the program's name, by the game's table or another.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args,
+                                   const std::vector<OptionRow>& table = optionTable());
 
 // The usage, one line for each option of the table.
 std::string usageText();

@@ -41,6 +41,36 @@ TEST(CommandLine, TakesOrRefusesEachArgumentList) {
   }
 }
 
+// An option with a value, as the game's own take theirs: "--answer yes|no".
+const std::vector<OptionRow> kWithValue = {
+    {"--answer", "", "WORD", "yes or no",
+     [](CommandLine& o, const std::string& v) {
+       if (v != "yes" && v != "no") return "expected yes or no, got '" + v + "'";
+       o.version = v == "yes";
+       return std::string();
+     }},
+};
+
+TEST(CommandLine, TakesAValueAsTheNextArgumentOrAfterAnEqualsSign) {
+  const Case cases[] = {
+      {"next argument", {"--answer", "yes"}, false, true, ""},
+      {"after =", {"--answer=yes"}, false, true, ""},
+      {"empty after =", {"--answer="}, false, false, "--answer: expected yes or no, got ''"},
+      {"an option as the value", {"--answer", "--answer"}, false, false, "--answer: expected yes or no, got '--answer'"},
+      {"last one counts", {"--answer=yes", "--answer", "no"}, false, false, ""},
+      {"missing", {"--answer"}, false, false, "--answer: missing value WORD"},
+      {"refused", {"--answer", "maybe"}, false, false, "--answer: expected yes or no, got 'maybe'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParsedCommandLine parsed = parseCommandLine(c.args, kWithValue);
+    EXPECT_EQ(parsed.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(parsed.options.version, c.version);
+    }
+  }
+}
+
 TEST(CommandLine, UsageNamesEveryOptionAndVersionIsTheProjects) {
   const std::string usage = usageText();
   EXPECT_EQ(usage.rfind("usage: vortaki", 0), 0u);
