@@ -1,9 +1,26 @@
 // The table of the game's options and the parser that reads it.
 #include "host/window/command_line.h"
 
+#include <charconv>
+
 #include "vortaki_version.h"
 
 namespace vortaki {
+
+namespace {
+
+// A whole number from low to high, or an error.
+std::string number(const std::string& value, int low, int high, std::optional<int>& out) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || n < low || n > high) {
+    return "'" + value + "' is not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+  }
+  out = n;
+  return "";
+}
+
+}  // namespace
 
 const std::vector<OptionRow>& optionTable() {
   static const std::vector<OptionRow> table = {
@@ -11,6 +28,14 @@ const std::vector<OptionRow>& optionTable() {
        [](CommandLine& o, const std::string&) { o.help = true; return std::string(); }},
       {"--version", "", "", "show the version and exit",
        [](CommandLine& o, const std::string&) { o.version = true; return std::string(); }},
+      {"--fullscreen", "", "", "start in full screen",
+       [](CommandLine& o, const std::string&) { o.fullscreen = true; return std::string(); }},
+      {"--scale", "", "N", "picture scale 1 to 8, or 0 for the largest that fits",
+       [](CommandLine& o, const std::string& v) { return number(v, 0, 8, o.scale); }},
+      {"--volume", "", "N", "sound volume 0 to 100 (50: the game's own level)",
+       [](CommandLine& o, const std::string& v) { return number(v, 0, 100, o.volume); }},
+      {"--mute", "", "", "start with the sound off (Alt+M switches)",
+       [](CommandLine& o, const std::string&) { o.mute = true; return std::string(); }},
   };
   return table;
 }

@@ -3,6 +3,7 @@
 // Each option that takes a value takes it as the next argument or after '='.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace vortaki {
 struct CommandLine {
   bool help = false;
   bool version = false;
+  // For this run only, over the settings file; unset: as the file says.
+  std::optional<bool> fullscreen, mute;
+  std::optional<int> scale, volume;
 };
 
 // Exit status for a command line the game cannot take.
