@@ -25,8 +25,10 @@ Picture pictureOf(const Frame& frame, std::vector<std::uint8_t>& page) {
   return picture;
 }
 
-Placement placePicture(int w, int h, int height) {
-  const int scale = std::max(1, std::min(w / kScreenWidth, h / std::max(height, 1)));
+Placement placePicture(int w, int h, int height, int maxScale) {
+  int scale = std::min(w / kScreenWidth, h / std::max(height, 1));
+  if (maxScale > 0) scale = std::min(scale, maxScale);
+  scale = std::max(scale, 1);
   return {scale, (w - kScreenWidth * scale) / 2, (h - height * scale) / 2};
 }
 
@@ -62,8 +64,8 @@ Band drawPictureRows(const Picture& picture, const PixelRows& target, const Plac
   return {top, (last - first) * s};
 }
 
-void drawPicture(const Picture& picture, const PixelRows& target) {
-  const Placement at = placePicture(target.width, target.height, picture.height);
+void drawPicture(const Picture& picture, const PixelRows& target, int maxScale) {
+  const Placement at = placePicture(target.width, target.height, picture.height, maxScale);
   const Band band = drawPictureRows(picture, target, at, 0, picture.height);
   const int left = std::clamp(at.x, 0, target.width);
   const int right = std::clamp(at.x + kScreenWidth * at.scale, left, target.width);

@@ -29,11 +29,11 @@ struct Picture {
 Picture pictureOf(const Frame& frame, std::vector<std::uint8_t>& page);
 
 // Where a picture of 640 x height lands in a target of w x h: the largest
-// whole scale that fits (at least 1), centred.
+// whole scale that fits (at least 1, at most `maxScale` unless 0), centred.
 struct Placement {
   int scale, x, y;
 };
-Placement placePicture(int w, int h, int height);
+Placement placePicture(int w, int h, int height, int maxScale = 0);
 
 // 32-bit pixel rows to draw into (a window surface, a texture, a buffer).
 struct PixelRows {
@@ -43,8 +43,9 @@ struct PixelRows {
   std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(pixels + pitch * y); }
 };
 
-// Draws the picture placed in the target, black around it.
-void drawPicture(const Picture& picture, const PixelRows& target);
+// Draws the picture placed in the target (at most `maxScale` unless 0),
+// black around it.
+void drawPicture(const Picture& picture, const PixelRows& target, int maxScale = 0);
 
 // Draws only picture rows [first, last) where `placement` puts them; returns
 // the band of target rows written ([y, y + height), clipped to the target).

@@ -14,8 +14,11 @@
 
 #include "game/program_flow.h"
 #include "host/window/command_line.h"
+#include "host/window/settings.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_clock.h"
+#include "host/window/window_controls.h"
+#include "host/window/window_gamepad.h"
 #include "host/window/window_host.h"
 #include "host/window/window_icon.h"
 #include "host/window/window_keys.h"
@@ -51,10 +54,34 @@ void runGame(WindowHost& host) {
   host.gameFinished();
 }
 
+// Binds the settings' extra keys; a name the window does not know was
+// already warned about when the file was read.
+void bindKeys(KeyTranslator& keys, const Settings& settings) {
+  const std::pair<const KeyBinding*, GameKey> bindings[] = {
+      {&settings.aimLeft, GameKey::AimLeft}, {&settings.aimRight, GameKey::AimRight}, {&settings.fire, GameKey::Fire}};
+  for (const auto& [binding, key] : bindings) {
+    for (const std::string& name : binding->keys) keys.bind(scancodeOfName(name), key);
+  }
+}
+
+Nanos steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool numLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
 class MainLoop {
  public:
-  MainLoop(WindowHost& host, WindowVideo& video)
-      : host_(host), video_(video), keys_([&host](const KeyEvent& k) { host.pressKey(k); }) {}
+  MainLoop(WindowHost& host, WindowVideo& video, WindowControls& controls, const Settings& settings)
+      : host_(host),
+        video_(video),
+        controls_(controls),
+        keys_([this](const KeyEvent& k) { toGame(k); }),
+        pads_([this](const KeyEvent& k) { toGame(k); }, numLockOn) {
+    bindKeys(keys_, settings);
+    if (settings.gamepad) pads_.start();
+  }
 
   void run() {
     using Steady = std::chrono::steady_clock;
@@ -88,6 +115,7 @@ class MainLoop {
         while (SDL_PollEvent(&event) != 0) handle(event);
         keys_.flush();
       }
+      pads_.repeat(steadyNanos());
       if (quit_) return;
     }
   }
@@ -123,6 +151,7 @@ class MainLoop {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           redraw_ = true;
         }
+        focus(event.window.event);
         break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = event.key.keysym.scancode;
@@ -130,6 +159,11 @@ class MainLoop {
           keys_.flush();
           video_.toggleFullscreen();
           redraw_ = true;
+          break;
+        }
+        if (const HotKey hot = hotKeyOf(sc, event.key.keysym.mod); hot != HotKey::None) {
+          keys_.swallow();
+          if (event.key.repeat == 0) controls_.hotKey(hot, *shown_);
           break;
         }
         if (farewell_) {
@@ -144,20 +178,52 @@ class MainLoop {
         if (!farewell_) keys_.text(event.text.text);
         break;
       default:
+        pads_.handle(event, steadyNanos());
         break;
     }
   }
 
+  void focus(Uint8 windowEvent) {
+    switch (windowEvent) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED: case SDL_WINDOWEVENT_RESTORED: controls_.focus(true); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: case SDL_WINDOWEVENT_MINIMIZED: controls_.focus(false); break;
+      default: break;
+    }
+  }
+
+  // A paused machine takes no keys.
+  void toGame(const KeyEvent& key) {
+    if (!controls_.paused()) host_.pressKey(key);
+  }
+
   WindowHost& host_;
   WindowVideo& video_;
+  WindowControls& controls_;
   KeyTranslator keys_;
+  Gamepads pads_;
   std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
   bool quit_ = false;
   bool farewell_ = false;
   bool redraw_ = false;
 };
 
-int runWindow() {
+// The settings file, then the command line over it.
+Settings readSettings(const CommandLine& options) {
+  std::vector<std::string> warnings;
+  Settings settings;
+  if (const std::string path = settingsPath(); !path.empty()) {
+    settings = loadSettings(path, [](std::string_view name) { return scancodeOfName(name) != SDL_SCANCODE_UNKNOWN; },
+                            warnings);
+  }
+  for (const std::string& w : warnings) std::fprintf(stderr, "vortaki: %s\n", w.c_str());
+  settings.fullscreen = options.fullscreen.value_or(settings.fullscreen);
+  settings.mute = options.mute.value_or(settings.mute);
+  settings.scale = options.scale.value_or(settings.scale);
+  settings.volume = options.volume.value_or(settings.volume);
+  return settings;
+}
+
+int runWindow(const Settings& settings) {
   if (const std::string none = chooseVideoDriver(); !none.empty()) {
     std::fprintf(stderr, "vortaki: %s\n", none.c_str());
     return 1;
@@ -183,19 +249,22 @@ int runWindow() {
       sound = audio.open();
     }
     if (!sound) std::fprintf(stderr, "vortaki: no sound device; playing silently\n");
+    audio.setVolume(settings.volume);
+    audio.setPlayerMute(settings.mute);
     WindowHost host(clock, audio, localTimeOfDay());
     host.startPlayback();
     // The game starts building its first picture while the window opens,
     // which takes a good part of a second on a software renderer.
     std::thread game([&host] { runGame(host); });
     WindowVideo video;
-    if (!video.open("VORTAKI")) {
+    if (!video.open("VORTAKI", settings.fullscreen, settings.scale)) {
       std::fprintf(stderr, "vortaki: cannot open the window: %s\n", SDL_GetError());
       status = 1;
     } else {
       setWindowIcon(video.window());
       SDL_StartTextInput();
-      MainLoop(host, video).run();
+      WindowControls controls(clock, audio, video, settings.pauseOnFocusLoss);
+      MainLoop(host, video, controls, settings).run();
     }
     // The close button ends everything at once, sound included.
     audio.mute();
@@ -225,5 +294,5 @@ int main(int argc, char** argv) {
     std::fputs(vortaki::versionText().c_str(), stdout);
     return 0;
   }
-  return vortaki::runWindow();
+  return vortaki::runWindow(vortaki::readSettings(parsed.options));
 }

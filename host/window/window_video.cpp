@@ -36,20 +36,27 @@ WindowVideo::~WindowVideo() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool WindowVideo::open(const char* title) {
+bool WindowVideo::open(const char* title, bool fullscreen, int scale) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  int scale = 1;
+  maxScale_ = scale;
+  const int wanted = scale > 0 ? scale : 2;
+  scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kScreenWidth && usable.h >= 2 * kScreenHeight) {
-    scale = 2;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    scale = std::clamp(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1, wanted);
   }
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kScreenWidth,
                              scale * kScreenHeight, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   if (!openRenderer()) return false;
+  if (fullscreen) toggleFullscreen();
   show(Frame{});  // black until the first picture
   return true;
+}
+
+void WindowVideo::setTitle(const char* title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
 }
 
 bool WindowVideo::openRenderer() {
@@ -100,11 +107,21 @@ void WindowVideo::redraw(const Frame& frame) {
 }
 
 void WindowVideo::present() {
-  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, height_);
+  SDL_Rect target{};
+  if (maxScale_ > 0) {
+    // A fixed scale: placed by hand, in the renderer's own pixels.
+    SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Placement at = placePicture(w, h, height_, maxScale_);
+    target = {at.x, at.y, kScreenWidth * at.scale, height_ * at.scale};
+  } else {
+    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, height_);
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect source{0, 0, kScreenWidth, height_};
-  SDL_RenderCopy(renderer_, texture_, &source, nullptr);
+  SDL_RenderCopy(renderer_, texture_, &source, maxScale_ > 0 ? &target : nullptr);
   SDL_RenderPresent(renderer_);
 }
 
@@ -114,7 +131,8 @@ void WindowVideo::drawToSurface(const Frame& frame) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const Picture picture = pictureOf(frame, page_);
   height_ = picture.height;
-  drawPicture(picture, PixelRows{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h});
+  drawPicture(picture, PixelRows{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h},
+              maxScale_);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
 }
@@ -124,8 +142,11 @@ void WindowVideo::toggleFullscreen() {
   if (!fullscreen_) {
     SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+    // No mouse pointer over the picture in full screen.
+    if (fullscreen_) SDL_ShowCursor(SDL_DISABLE);
   } else {
     SDL_SetWindowFullscreen(window_, 0);
+    SDL_ShowCursor(SDL_ENABLE);
     fullscreen_ = false;
     // Leaving desktop fullscreen does not always give the size back.
     if (windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);

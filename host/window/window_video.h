@@ -25,7 +25,10 @@ class WindowVideo {
 
   // Opens the window (2x where the desktop has room, else 1x). False, with
   // SDL_GetError set, when there is no display.
-  bool open(const char* title);
+  // `scale`: the player's fixed scale, as far as the desktop has room (it
+  // then also caps the picture's scale in a larger window); 0 for the above.
+  bool open(const char* title, bool fullscreen = false, int scale = 0);
+  void setTitle(const char* title);
   // Shows a new picture.
   void show(const Frame& frame);
   // Draws the picture again after an expose or a resize (the window's
@@ -45,6 +48,7 @@ class WindowVideo {
   std::vector<std::uint8_t> page_;  // the text screen's picture
   int height_ = kScreenHeight;
   bool fullscreen_ = false;
+  int maxScale_ = 0;
   int windowedW_ = 0, windowedH_ = 0;
 };
 

@@ -1,0 +1,76 @@
+// Screenshots: the picture through the palette, written whole beside its
+// place and then linked in, so that no half-written file is ever seen.
+#include "host/window/screenshot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/png/png_writer.h"
+#include "services/frame_rgb.h"
+
+namespace vortaki {
+
+std::string picturesFolder() {
+  const char* pictures = std::getenv("XDG_PICTURES_DIR");
+  if (pictures != nullptr && pictures[0] == '/') return pictures;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/Pictures";
+  return "";
+}
+
+std::string screenshotName(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char name[40];
+  std::strftime(name, sizeof name, "vortaki-%Y%m%d-%H%M%S", &local);
+  return std::string(name) + ".png";
+}
+
+std::string saveScreenshot(const Frame& frame, const std::string& folder, std::time_t when, std::string& error) {
+  if (folder.empty()) {
+    error = "no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)";
+    return "";
+  }
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    mkdir(folder.substr(0, slash).c_str(), 0755);
+  }
+  mkdir(folder.c_str(), 0755);
+  std::vector<std::uint8_t> rgb;
+  int width = 0, height = 0;
+  frameToRgb(frame, rgb, width, height);
+  std::string temporary = folder + "/.vortaki-screenshot-XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    error = folder + ": " + std::strerror(errno);
+    return "";
+  }
+  close(fd);
+  chmod(temporary.c_str(), 0644);
+  if (!writePng(temporary, rgb, width, height, error)) {
+    unlink(temporary.c_str());
+    return "";
+  }
+  const std::string stem = screenshotName(when);
+  std::string path;
+  for (int n = 1; n < 100; ++n) {
+    path = folder + "/" + (n == 1 ? stem : stem.substr(0, stem.size() - 4) + "-" + std::to_string(n) + ".png");
+    // link() refuses a name that is taken: no screenshot is ever replaced.
+    if (link(temporary.c_str(), path.c_str()) == 0) break;
+    if (errno != EEXIST) {
+      error = path + ": " + std::strerror(errno);
+      path.clear();
+      break;
+    }
+    path.clear();
+  }
+  unlink(temporary.c_str());
+  if (path.empty() && error.empty()) error = "too many screenshots in the same second";
+  return path;
+}
+
+}  // namespace vortaki
