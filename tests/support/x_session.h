@@ -38,8 +38,18 @@ inline bool haveTool(const char* name) {
 // error go to `outputFile` (or /dev/null). The process id, or -1.
 inline pid_t spawnProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
                           const std::string& outputFile = "/dev/null") {
+  // extraEnv wins over a variable of the same name in ours.
+  const auto overridden = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& e : extraEnv) {
+      if (e.compare(0, name.size(), name) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!overridden(*e)) env.emplace_back(*e);
+  }
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -162,6 +172,11 @@ class XSession : public ::testing::Test {
     close(fds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;
+    // A home of the test's own: the game's settings and screenshots go there,
+    // never to the player's.
+    char home[] = "/tmp/vortaki-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    home_ = home;
   }
 
   void TearDown() override {
@@ -172,6 +187,7 @@ class XSession : public ::testing::Test {
         *pid = -1;
       }
     }
+    if (!home_.empty()) std::system(("rm -rf '" + home_ + "'").c_str());
   }
 
   // The X screen; a fixture may ask for another.
@@ -183,6 +199,13 @@ class XSession : public ::testing::Test {
   // Starts the game (or another program) on this display and waits for its window.
   void startWindow(const std::vector<std::string>& args, std::vector<std::string> extraEnv = {},
                    const std::string& outputFile = "/dev/null", const std::string& windowName = "^VORTAKI$") {
+    // The test's own settings and pictures, unless the test names others.
+    for (const std::string& folder : {"XDG_CONFIG_HOME=" + home_ + "/config", "XDG_PICTURES_DIR=" + home_ + "/pictures"}) {
+      const std::string name = folder.substr(0, folder.find('=') + 1);
+      bool named = false;
+      for (const std::string& e : extraEnv) named = named || e.compare(0, name.size(), name) == 0;
+      if (!named) extraEnv.push_back(folder);
+    }
     extraEnv.push_back("DISPLAY=" + display_);
     game_ = spawnProcess(args, extraEnv, outputFile);
     ASSERT_GT(game_, 0);
@@ -219,6 +242,7 @@ class XSession : public ::testing::Test {
   }
 
   std::string display_, window_;
+  std::string home_;  // the game's XDG_CONFIG_HOME is home_/config, its pictures home_/pictures
   pid_t xvfb_ = -1, game_ = -1;
 };
 

@@ -1,0 +1,197 @@
+// The host's own controls in the real window under Xvfb: the settings file's
+// warnings and bound keys, the pause, Alt+S and Alt+M, as a player uses them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/x_session.h"
+
+namespace {
+
+using namespace vortaki::testing;
+
+// X keycodes of the server's default keymap.
+constexpr int kKey1 = 10, kKeypad6 = 85, kLeft = 113, kRight = 114, kPause = 127;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ControlsInXvfb : public XSession {
+ protected:
+  void SetUp() override {
+    XSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    output_ = home_ + "/output.txt";
+    sound_ = home_ + "/sound.raw";
+  }
+
+  void writeSettings(const std::string& text) const {
+    std::system(("mkdir -p '" + home_ + "/config/vortaki'").c_str());
+    std::ofstream(settingsFile()) << text;
+  }
+  std::string settingsFile() const { return home_ + "/config/vortaki/vortaki.ini"; }
+
+  void startGame() {
+    startWindow({VORTAKI_BINARY_DIR "/vortaki"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound_}, output_);
+  }
+
+  // From the menu into a stage: the playfield's frame and the cannon.
+  void startPlaying() {
+    ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(218, 66, 412, 96) > 1000 && p.lit(250, 140, 340, 160) > 50; },
+                        40s))
+        << "no menu";
+    key(kKey1);
+    ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(220, 430, 500, 480) > 20 && p.lit(40, 80, 180, 200) > 50; },
+                        20s));
+    std::this_thread::sleep_for(1500ms);
+  }
+
+  void chord(const std::string& keys) const {
+    runCommand(onDisplay("xdotool key --window " + window_ + " " + keys));
+    std::this_thread::sleep_for(100ms);
+  }
+
+  std::string title() const {
+    std::string name = runCommand(onDisplay("xdotool getwindowname " + window_));
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+
+  std::vector<std::int16_t> samples() const {
+    const std::string bytes = readAll(sound_);
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+  }
+  std::size_t soundSize() const { return samples().size(); }
+
+  std::string output_, sound_;
+};
+
+TEST_F(ControlsInXvfb, ABoundArrowAimsAnUnboundOneDoesNotAndBadLinesAreWarnedAbout) {
+  const std::string mine = "# mine\naim_right = Right\nthis is no setting\nvolume = 400\n";
+  writeSettings(mine);
+  startGame();
+  ASSERT_NO_FATAL_FAILURE(startPlaying());
+  const Picture before = capture();
+  key(kLeft, 3);  // not bound: the separate arrows still do not aim
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(capture().differences(before, 220, 400, 500, 480), 0);
+  key(kRight, 5);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_GT(capture().differences(before, 220, 400, 500, 480), 20) << "the bound Right did not turn the cannon";
+
+  const std::string output = readAll(output_);
+  EXPECT_NE(output.find("vortaki: " + settingsFile() + ":3: not 'key = value'\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("vortaki: " + settingsFile() + ":4: 'volume' is a whole number from 0 to 100\n"),
+            std::string::npos);
+  EXPECT_EQ(readAll(settingsFile()), mine) << "the player's file was rewritten";
+}
+
+TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClockAndAltSTakesThePicture) {
+  startGame();
+  ASSERT_NO_FATAL_FAILURE(startPlaying());
+  EXPECT_NE(readAll(settingsFile()).find("\naim_left =\n"), std::string::npos) << "no default settings file";
+
+  chord("alt+p");
+  EXPECT_EQ(title(), "VORTAKI (paused)");
+  std::this_thread::sleep_for(300ms);
+  const Picture paused = capture();
+  key(kKeypad6, 3);  // a paused machine takes no keys
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(capture().differences(paused, 0, 0, 640, 480), 0) << "the picture (the time left among it) moved while paused";
+
+  // Alt+S: the picture in the window (1x here), pixel for pixel.
+  chord("alt+s");
+  std::string shot;
+  for (int i = 0; i < 50 && shot.empty(); ++i) {
+    shot = runCommand("ls '" + home_ + "/pictures' 2>/dev/null | grep -E '^vortaki-[0-9]{8}-[0-9]{6}\\.png$'");
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(shot.empty()) << "no screenshot";
+  shot.pop_back();
+  const std::string path = home_ + "/pictures/" + shot;
+  EXPECT_NE(readAll(output_).find("vortaki: screenshot saved as " + path), std::string::npos);
+  const Picture png = parsePpm(runCommand("convert '" + path + "' ppm:-"));
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 480);
+  EXPECT_EQ(png.differences(paused, 0, 0, 640, 480), 0);
+
+  key(kPause);
+  EXPECT_EQ(title(), "VORTAKI");
+  std::this_thread::sleep_for(2500ms);
+  const Picture after = capture();
+  EXPECT_EQ(after.differences(paused, 220, 400, 500, 480), 0) << "a key pressed while paused reached the game";
+  // The time left (the twelfth text row, from column 12) counts on again.
+  EXPECT_GT(after.differences(paused, 96, 176, 160, 192), 0);
+}
+
+TEST_F(ControlsInXvfb, AltMSilencesAndPauseHoldsTheTuneWhichThenGoesOnWhereItStopped) {
+  startGame();
+  // Keys reach the window once it shows the title's tiled background.
+  ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(1, 0, 200, 460) > 20000; }, 5s));
+  // The title's tune: about 2.9 s of tones from its first note.
+  std::size_t start = 0;
+  for (int i = 0; i < 200 && start == 0; ++i) {
+    const std::vector<std::int16_t> s = samples();
+    for (std::size_t j = 0; j < s.size(); ++j) {
+      if (s[j] != 0) {
+        start = j;
+        break;
+      }
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_GT(start, 0u) << "no sound";
+  const auto silent = [&](std::size_t from, std::size_t to) {
+    const std::vector<std::int16_t> s = samples();
+    int loud = 0;
+    for (std::size_t i = from; i < to && i < s.size(); ++i) loud += s[i] != 0;
+    return loud == 0;
+  };
+  // 250 ms at 48 kHz: the output latency, and the disk driver's file buffer
+  // (8 KiB) by which the file lags behind.
+  constexpr std::size_t kSettle = 12000;
+
+  chord("alt+m");
+  const std::size_t muted = soundSize();
+  std::this_thread::sleep_for(600ms);
+  const std::size_t unmuted = soundSize();
+  chord("alt+m");
+  EXPECT_TRUE(silent(muted + kSettle, unmuted)) << "Alt+M did not silence the sound";
+
+  std::this_thread::sleep_for(300ms);
+  const std::size_t paused = soundSize();
+  key(kPause);
+  EXPECT_FALSE(silent(unmuted + kSettle, paused)) << "the tune did not come back after Alt+M";
+  std::this_thread::sleep_for(1500ms);
+  const std::size_t resumed = soundSize();
+  key(kPause);
+  EXPECT_TRUE(silent(paused + kSettle, resumed)) << "sound went on while paused";
+  std::this_thread::sleep_for(3s);
+
+  // The tune's end came later by the pause, not by the mute.
+  const std::vector<std::int16_t> s = samples();
+  std::size_t end = resumed + kSettle, quiet = 0;
+  for (; end < s.size() && quiet < 14400; ++end) quiet = s[end] == 0 ? quiet + 1 : 0;
+  ASSERT_LT(end, s.size()) << "the tune did not end";
+  const double tune = static_cast<double>(end - quiet - start - (resumed - paused)) / 48000.0;
+  EXPECT_NEAR(tune, 2.9, 0.2);
+}
+
+}  // namespace
