@@ -1,9 +1,8 @@
-// Screenshots: the picture through the palette, written whole beside its
-// place and then linked in, so that no half-written file is ever seen.
+// Screenshots: the picture through the palette, as the replay tool writes
+// it (whole: a temporary beside it, then renamed).
 #include "host/window/screenshot.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,33 +42,19 @@ std::string saveScreenshot(const Frame& frame, const std::string& folder, std::t
   std::vector<std::uint8_t> rgb;
   int width = 0, height = 0;
   frameToRgb(frame, rgb, width, height);
-  std::string temporary = folder + "/.vortaki-screenshot-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    error = folder + ": " + std::strerror(errno);
-    return "";
-  }
-  close(fd);
-  chmod(temporary.c_str(), 0644);
-  if (!writePng(temporary, rgb, width, height, error)) {
-    unlink(temporary.c_str());
-    return "";
-  }
+  // The first free name: no screenshot is ever replaced.
   const std::string stem = screenshotName(when);
   std::string path;
-  for (int n = 1; n < 100; ++n) {
+  struct stat taken;
+  for (int n = 1; n < 100 && path.empty(); ++n) {
     path = folder + "/" + (n == 1 ? stem : stem.substr(0, stem.size() - 4) + "-" + std::to_string(n) + ".png");
-    // link() refuses a name that is taken: no screenshot is ever replaced.
-    if (link(temporary.c_str(), path.c_str()) == 0) break;
-    if (errno != EEXIST) {
-      error = path + ": " + std::strerror(errno);
-      path.clear();
-      break;
-    }
-    path.clear();
+    if (stat(path.c_str(), &taken) == 0) path.clear();
   }
-  unlink(temporary.c_str());
-  if (path.empty() && error.empty()) error = "too many screenshots in the same second";
+  if (path.empty()) {
+    error = "too many screenshots in the same second";
+    return "";
+  }
+  if (!writePng(path, rgb, width, height, error)) return "";
   return path;
 }
 
