@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/png/png_writer.h"
-#include "services/frame_rgb.h"
+#include "host/picture/picture.h"
 
 namespace vortaki {
 
