@@ -101,7 +101,8 @@ TEST(Install, HelpVersionAndUnknownOptions) {
       {"game stray argument", "vortaki", "x", 2, "", "vortaki: unexpected argument 'x'\nusage: vortaki "},
       {"replay --help", "vortaki-replay", "--help", 0, "usage: vortaki-replay ", ""},
       {"replay --version", "vortaki-replay", "--version", 0, version, ""},
-      {"replay unknown option", "vortaki-replay", "--fly", 2, "", "vortaki-replay: unknown option '--fly'"},
+      {"replay unknown option", "vortaki-replay", "--fly", 2, "", "vortaki-replay: unknown option '--fly'\nusage: vortaki-replay "},
+      {"replay bad value", "vortaki-replay", "--until soon", 2, "", "vortaki-replay: --until: expected a number"},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -95,6 +95,10 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     checkOutputPaths(options);
     keys = readKeys(options, in);
+  } catch (const UnknownOption& e) {
+    // Not an option of the tool at all: what it takes follows.
+    err << kTool << e.what() << '\n' << kUsage;
+    return kExitUsage;
   } catch (const UsageError& e) {
     err << kTool << e.what() << "\n(try --help)\n";
     return kExitUsage;

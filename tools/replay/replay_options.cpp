@@ -72,7 +72,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
       options.version = true;
       continue;
     }
-    if (arg.rfind("--", 0) != 0) throw UsageError("unexpected argument " + replay::quoted(arg));
+    if (arg.rfind("--", 0) != 0) throw UnknownOption("unexpected argument " + replay::quoted(arg));
 
     std::string name = arg;
     std::optional<std::string> value;
@@ -82,7 +82,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
     }
     const bool known = name == "--clock" || name == "--keys" || name == "--until" || name == "--png" ||
                        name == "--state" || name == "--wav";
-    if (!known) throw UsageError("unknown option " + replay::quoted(name));
+    if (!known) throw UnknownOption("unknown option " + replay::quoted(name));
     if (!value) {
       if (i + 1 >= args.size()) throw UsageError(name + ": missing value");
       value = args[++i];

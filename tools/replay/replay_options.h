@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "host/time_base.h"
+#include "tools/replay/usage_error.h"
 
 namespace vortaki::replay {
 
@@ -28,6 +29,12 @@ struct ReplayOptions {
   std::optional<std::string> wavFile;
   bool help = false;
   bool version = false;
+};
+
+// An argument that is no option of the tool (a UsageError, shown with the usage).
+class UnknownOption : public UsageError {
+ public:
+  using UsageError::UsageError;
 };
 
 // Throws UsageError naming the option for anything it cannot take.
