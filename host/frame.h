@@ -31,4 +31,16 @@ struct Frame {
   std::array<char, kTextColumns * kTextRows80x25> text{};            // Text80x25 cells, row-major
 };
 
+// Whether two pictures look the same to the player: same mode, palette and
+// what that mode shows.
+inline bool samePicture(const Frame& a, const Frame& b) {
+  if (a.mode != b.mode || a.palette != b.palette) return false;
+  switch (a.mode) {
+    case ScreenMode::Graphics640x480: return a.pixels == b.pixels;
+    case ScreenMode::Text80x25: return a.text == b.text;
+    case ScreenMode::Text: return true;
+  }
+  return false;
+}
+
 }  // namespace vortaki

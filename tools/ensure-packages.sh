@@ -12,7 +12,12 @@ if [[ "${1:-}" == "--tests" ]]; then
     xvfb xdotool x11-apps x11-utils imagemagick
     # The install tests: the validators, and the .deb with its checks.
     desktop-file-utils appstream man-db dpkg-dev file lintian
+    # The web tests build the page and drive it in a headless browser.
+    emscripten chromium python3-websocket
   )
+fi
+if [[ "${1:-}" == "--web" ]]; then
+  packages=(cmake make emscripten)
 fi
 
 missing=()

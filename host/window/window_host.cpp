@@ -21,16 +21,6 @@ constexpr Nanos kLongSleepBehind = 16'000'000;
 // A wait re-reads the real clock at least this often.
 constexpr Nanos kWaitSlice = 50'000'000;
 
-bool samePicture(const Frame& a, const Frame& b) {
-  if (a.mode != b.mode || a.palette != b.palette) return false;
-  switch (a.mode) {
-    case ScreenMode::Graphics640x480: return a.pixels == b.pixels;
-    case ScreenMode::Text80x25: return a.text == b.text;
-    case ScreenMode::Text: return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 WindowHost::WindowHost(RealClock& clock, SoundSink& sound, TimeOfDay start)

@@ -1,0 +1,115 @@
+// The web host: the game's machine in a browser tab, on the page's one
+// thread. The game runs until its emulated clock is ahead of the page's
+// clock, then gives control back to the browser (Asyncify unwinds it) and is
+// resumed later; meanwhile the page hands in key presses, asks for pictures
+// at each display refresh and pulls sound. Emulated time advances by the
+// cost table and by waits, held to the page's clock: the game yields when it
+// runs ahead, and is pulled forward after a stall (a tab in the background).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "host/host.h"
+
+namespace vortaki {
+
+// What the host needs of the page.
+class Page {
+ public:
+  virtual ~Page() = default;
+  // The page's clock (performance.now()) since the program started.
+  virtual Nanos now() = 0;
+  // Gives control to the browser for about `length`, or until wake().
+  virtual void yieldFor(Nanos length) = 0;
+  // Ends a yieldFor early (called while the game has yielded).
+  virtual void wake() = 0;
+};
+
+class WebHost : public Host {
+ public:
+  // How far emulated time may run ahead of the page's clock before the game yields.
+  static constexpr Nanos kMaxAhead = 2'000'000;
+  // How far it may fall behind before it is pulled forward. The page's one
+  // thread also lays out, paints, compiles and collects garbage, which holds
+  // the game up for tens of milliseconds now and then (up to 70 ms measured
+  // in the first title): the game catches up after such a pause, so its run
+  // stays the replay's, and is pulled forward only after a real stall (a tab
+  // in the background gets its timers once a second).
+  static constexpr Nanos kMaxBehind = 100'000'000;
+
+  using Presenter = std::function<void(const Frame&)>;
+  WebHost(Page& page, SoundSink& sound, TimeOfDay start, Presenter present);
+
+  // Host: the game.
+  Nanos now() const override { return now_; }
+  TimeOfDay startTime() const override { return start_; }
+  void spend(Nanos cost) override;
+  void stepBoundary() override;
+  void waitUntil(Nanos deadline) override;
+  void attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) override;
+  SoundSink& soundSink() override { return sound_; }
+  void programEnded() override;
+
+  // The page, while the game has yielded.
+  void pressKey(const KeyEvent& key);
+  // A display refresh: the picture is presented now when the game is at a
+  // step boundary or waiting, else at its next step boundary.
+  void refresh();
+  // Lets the speaker play up to the page's clock (before sound is rendered).
+  void catchUpPlayback();
+  // Ends the program: the game's next host call throws ProgramStop.
+  void requestStop();
+  bool ended() const { return ended_; }
+
+  // What the tests look at.
+  std::size_t stalls() const { return stalls_.size(); }  // pull-forwards so far
+  // The emulated moment of each pull-forward and how far it pulled.
+  const std::vector<std::pair<Nanos, Nanos>>& stallLog() const { return stalls_; }
+  Nanos presentedAt() const { return presentedAt_; }    // emulated time of the picture shown
+  const Frame& presented() const { return *shown_; }
+  // The emulated moment the game took each press at: for a press during a
+  // wait, the end of that wait.
+  const std::vector<Nanos>& pressTimes() const { return pressTimes_; }
+
+ private:
+  // Where the game has yielded, if it has.
+  enum class Pause { Running, Boundary, Spend, Wait };
+
+  void checkStop() const;
+  void pace(bool boundary);
+  bool canPresent() const;
+  void present();
+  void advancePlaybackTo(Nanos t);
+
+  Page& page_;
+  SoundSink& sound_;
+  const TimeOfDay start_;
+  const Presenter present_;
+
+  Nanos now_ = 0;
+  Nanos lastPaced_ = 0;
+  Pause pause_ = Pause::Running;
+  bool stop_ = false;
+  bool ended_ = false;
+  bool frameWanted_ = false;
+  std::uint64_t keyCount_ = 0;
+
+  KeySink* keys_ = nullptr;
+  FrameSource* frames_ = nullptr;
+  PlaybackClient* playback_ = nullptr;
+  std::uint64_t playedTick_ = 0;
+
+  std::unique_ptr<Frame> staging_ = std::make_unique<Frame>();
+  std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
+  Nanos presentedAt_ = -1;
+  std::vector<std::pair<Nanos, Nanos>> stalls_;
+  std::vector<Nanos> pressTimes_;
+  std::size_t pressesInWait_ = 0;
+};
+
+}  // namespace vortaki

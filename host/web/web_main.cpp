@@ -1,0 +1,151 @@
+// The game on a web page: the program runs on the page's thread and yields
+// to the browser through Asyncify whenever it waits or runs ahead of the
+// page's clock. Keys come from html5.h's key events, pictures go to the
+// canvas at each animation frame, sound is pulled by the page's audio
+// callback. The page (web/page.js) starts main() on the player's first key
+// or click, so the sound may play from the start.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <vector>
+
+#include "game/program_flow.h"
+#include "host/web/web_audio.h"
+#include "host/web/web_host.h"
+#include "host/picture/picture.h"
+#include "host/web/web_keys.h"
+#include "services/machine.h"
+
+// The page's side, in web/page.js.
+EM_ASYNC_JS(void, pageYield, (double ms), {
+  await new Promise((resolve) => {
+    const timer = setTimeout(() => { Module.vortakiWake = null; resolve(); }, ms);
+    Module.vortakiWake = () => { clearTimeout(timer); Module.vortakiWake = null; resolve(); };
+  });
+});
+EM_JS(void, pageWake, (), { if (Module.vortakiWake) Module.vortakiWake(); });
+EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
+  vortakiPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(int, pageNumLock, (), { return vortakiPage.numLock ? 1 : 0; });
+EM_JS(void, pageToggleFullscreen, (), { vortakiPage.toggleFullscreen(); });
+EM_JS(void, pageEnded, (), { vortakiPage.ended(); });
+
+namespace vortaki {
+namespace {
+
+class BrowserPage : public Page {
+ public:
+  // The program's clock starts now.
+  void start() { origin_ = emscripten_get_now(); }
+  Nanos now() override { return static_cast<Nanos>((emscripten_get_now() - origin_) * 1e6); }
+  void yieldFor(Nanos length) override { pageYield(static_cast<double>(length) / 1e6); }
+  void wake() override { pageWake(); }
+
+ private:
+  double origin_ = 0;
+};
+
+// The time of day at start: the page's test-only start clock
+// (?clock=HH:MM:SS.cc, handed in as the one argument) or the local time.
+TimeOfDay startTimeOfDay(int argc, char** argv) {
+  TimeOfDay t;
+  if (argc > 1 && std::sscanf(argv[1], "%2d:%2d:%2d.%2d", &t.hour, &t.minute, &t.second, &t.hundredths) >= 3) return t;
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, 0};
+}
+
+// The picture as canvas pixels, 640 x 480 (640 x 400 for the text page):
+// the canvas enlarges it itself.
+void draw(const Frame& frame) {
+  static std::vector<std::uint8_t> page;
+  static std::vector<std::uint32_t> pixels;
+  Picture picture = pictureOf(frame, page);
+  picture.colours = rgbaByteColours(picture.colours);  // a canvas takes the bytes R, G, B, A
+  pixels.resize(static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(picture.height));
+  const PixelRows rows{reinterpret_cast<std::uint8_t*>(pixels.data()), kScreenWidth * 4, kScreenWidth, picture.height};
+  drawPicture(picture, rows, 1);
+  pageDraw(rows.pixels, kScreenWidth, picture.height);
+}
+
+// The page opens its sound before it starts main(); the host comes with main().
+BrowserPage page;
+WebAudio audio;
+WebHost* host = nullptr;
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  const PageKey key{event->code, event->key, pageNumLock() != 0, event->ctrlKey != 0, event->altKey != 0};
+  if (isFullscreenToggle(key)) {
+    pageToggleFullscreen();
+    return EM_TRUE;
+  }
+  if (host->ended()) return EM_FALSE;
+  if (const auto press = pcPressOf(key)) {
+    host->pressKey(*press);
+  }
+  return pageKeepsKey(key) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onAnimationFrame(double, void*) {
+  host->refresh();
+  return host->ended() ? EM_FALSE : EM_TRUE;
+}
+
+}  // namespace
+}  // namespace vortaki
+
+using namespace vortaki;
+
+extern "C" {
+
+// The page's audio callback: n samples at 48 kHz.
+EMSCRIPTEN_KEEPALIVE void web_audio_open() { audio.open(); }
+EMSCRIPTEN_KEEPALIVE void web_audio_fill(std::int16_t* out, int n) {
+  if (host != nullptr) host->catchUpPlayback();
+  audio.fill(out, static_cast<std::size_t>(n), page.now());
+}
+
+// What the tests read; times in emulated nanoseconds.
+EMSCRIPTEN_KEEPALIVE double web_test_now() { return static_cast<double>(host->now()); }
+EMSCRIPTEN_KEEPALIVE double web_test_presented_at() { return static_cast<double>(host->presentedAt()); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_test_presented_pixels() { return host->presented().pixels.data(); }
+EMSCRIPTEN_KEEPALIVE int web_test_presented_mode() { return static_cast<int>(host->presented().mode); }
+EMSCRIPTEN_KEEPALIVE int web_test_stalls() { return static_cast<int>(host->stalls()); }
+EMSCRIPTEN_KEEPALIVE double web_test_stall_at(int i) {
+  return static_cast<double>(host->stallLog().at(static_cast<std::size_t>(i)).first);
+}
+EMSCRIPTEN_KEEPALIVE double web_test_stall_length(int i) {
+  return static_cast<double>(host->stallLog().at(static_cast<std::size_t>(i)).second);
+}
+EMSCRIPTEN_KEEPALIVE int web_test_sound_placements() { return static_cast<int>(audio.placements()); }
+EMSCRIPTEN_KEEPALIVE double web_test_sound_lead() { return audio.lead(); }
+EMSCRIPTEN_KEEPALIVE int web_test_key_count() { return static_cast<int>(host->pressTimes().size()); }
+EMSCRIPTEN_KEEPALIVE double web_test_key_time(int i) {
+  return static_cast<double>(host->pressTimes().at(static_cast<std::size_t>(i)));
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  // It outlives main(): the page's callbacks go on after the program ends.
+  static WebHost theHost(page, audio, startTimeOfDay(argc, argv), draw);
+  host = &theHost;
+  page.start();
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKeyDown);
+  emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+  try {
+    Machine machine(theHost);
+    RunProgram(machine);
+  } catch (const ProgramStop&) {
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vortaki: %s\n", e.what());
+  }
+  // The last picture stays; the page's next key or click starts afresh.
+  pageEnded();
+  return 0;
+}

@@ -1,0 +1,215 @@
+"""The game on its web page in headless Chromium, one page session from the
+start card to a landed shot: what the page shows and sounds must be what the
+replay tool's headless game shows and sounds at the same emulated moments.
+
+    page_test.py BUILD_WEB_DIR REPLAY_TOOL
+"""
+
+import base64
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import wave
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+CLOCK = "12:00:00.00"
+SETTLED_MENU = 12.0   # emulated seconds: the title has slid in and its credits are done
+PULSING = 5           # the menu's pulsing attribute
+ARGS = {}
+
+
+def read_png_rgb(path):
+    """The pixels of an 8-bit RGB PNG as the replay tool writes it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunk)
+            assert (depth, colour, interlace) == (8, 2, 0), "not 8-bit RGB"
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    out, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 3] if x >= 3 else 0
+            b = previous[x]
+            c = previous[x - 3] if x >= 3 else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        out += line
+        previous = line
+    return width, height, bytes(out)
+
+
+def after_rest(samples, rest=24000):
+    """Where the sound starts again after its first half second of silence."""
+    silent = 0
+    for i, v in enumerate(samples):
+        if v == 0:
+            silent += 1
+        elif silent >= rest and i > rest:
+            return i
+        else:
+            silent = 0
+    return None
+
+
+def seconds(nanos):
+    return "%d.%09d" % divmod(int(nanos), 1_000_000_000)
+
+
+class Replay:
+    """The replay tool's game with the same clock and the keys the page gave."""
+
+    def __init__(self, tool, folder):
+        self.tool, self.folder, self.runs = tool, folder, 0
+
+    def picture(self, at, keys):
+        self.runs += 1
+        script = os.path.join(self.folder, "keys%d" % self.runs)
+        png = os.path.join(self.folder, "picture%d.png" % self.runs)
+        with open(script, "w") as f:
+            f.writelines("%s %s\n" % (seconds(t), name) for t, name in keys)
+        subprocess.run([self.tool, "--clock", CLOCK, "--keys", script, "--until", seconds(at + 1_000_000_000),
+                        "--png", "%s=%s" % (seconds(at), png)], check=True)
+        return read_png_rgb(png)
+
+    def sound(self, until):
+        wav_path = os.path.join(self.folder, "sound.wav")
+        subprocess.run([self.tool, "--clock", CLOCK, "--until", str(until), "--wav", wav_path], check=True)
+        with wave.open(wav_path) as w:
+            return struct.unpack("<%dh" % w.getnframes(), w.readframes(w.getnframes()))
+
+
+class WebPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="vortaki-web-")
+        cls.replay = Replay(ARGS["replay"], cls.folder)
+        cls.server = devtools.StaticServer(ARGS["web"])
+        cls.browser = devtools.Browser()
+        cls.browser.call("Page.enable")
+        cls.browser.call("Page.navigate", url=cls.server.url + "index.html?test&clock=" + CLOCK)
+        cls.keys = []  # (emulated time, replay key name) of every press the game took
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def state(self):
+        return self.browser.evaluate("vortakiPage.test.state()")
+
+    def wait_emulated(self, until):
+        self.browser.wait_for("vortakiPage.test.state().now >= %d" % until, timeout=60)
+
+    def press(self, code, key, text, virtual, name):
+        """A key as the player presses it, noted with the moment the game took it."""
+        before = len(self.browser.evaluate("vortakiPage.test.keyTimes()"))
+        self.browser.key(code, key, text, virtual)
+        times = self.browser.wait_for("(t => t.length > %d && t)(vortakiPage.test.keyTimes())" % before)
+        self.keys.append((int(times[-1]), name))
+
+    def picture(self):
+        shown = self.browser.evaluate("vortakiPage.test.picture()")
+        return shown["at"], shown["width"], shown["height"], base64.b64decode(shown["rgba"]), \
+            base64.b64decode(shown["attributes"])
+
+    def assertSameAsReplay(self, keys, skip=None, what="picture"):
+        """The picture on the canvas is the replay's at the same emulated moment."""
+        stalls = self.browser.evaluate("vortakiPage.test.stalls()")
+        self.assertEqual(stalls, [], "stalls pulled the page's clock forward ([at, by] in ns): no replay matches")
+        at, width, height, rgba, attributes = self.picture()
+        rwidth, rheight, rgb = self.replay.picture(at, keys)
+        self.assertEqual((width, height), (rwidth, rheight))
+        differ = [i for i in range(width * height)
+                  if (skip is None or attributes[i] != skip) and rgba[4 * i:4 * i + 3] != rgb[3 * i:3 * i + 3]]
+        self.assertEqual(len(differ), 0, "%s at %s s: %d pixels differ from the replay's, the first at (%d, %d)" % (
+            what, seconds(at), len(differ), differ[0] % width if differ else 0, differ[0] // width if differ else 0))
+        return at, rgba
+
+    def test_1_start_card_then_title_and_menu(self):
+        state = self.browser.wait_for("vortakiPage.test.state().ready && vortakiPage.test.state()")
+        self.assertEqual(state["card"], "press a key or click to start")
+        self.assertFalse(state["started"])
+        self.browser.key("Space", " ", " ", 32)
+        started = time.monotonic()
+        state = self.browser.wait_for("vortakiPage.test.state().started && vortakiPage.test.state()")
+        self.assertEqual(state["card"], "")
+        self.browser.wait_for("vortakiPage.test.picture().at >= 0", timeout=10)
+        print("start to the first picture: %.2f s" % (time.monotonic() - started), file=sys.stderr)
+        self.wait_emulated(SETTLED_MENU * 1e9)
+        self.assertEqual(self.browser.evaluate("vortakiPage.test.keyTimes()"), [], "the start key reached the game")
+        self.assertSameAsReplay([], skip=PULSING, what="the menu")
+
+    def test_2_intro_tune_as_the_replay_sounds_it(self):
+        # The page's sound settles in its first second (the browser's audio
+        # buffering grows, and the sound is placed anew to follow it): the
+        # tune's second phrase, after its first long rest, is compared.
+        data = base64.b64decode(self.browser.evaluate("vortakiPage.test.sound()"))
+        page = struct.unpack("<%dh" % (len(data) // 2), data)
+        replay = self.replay.sound(6)
+        notes = 48000 * 7 // 10  # the phrase's first notes
+        start_page, start_replay = after_rest(page), after_rest(replay)
+        self.assertIsNotNone(start_page, "no rest in the page's sound")
+        self.assertGreaterEqual(len(page) - start_page, notes, "too few samples captured")
+        self.assertEqual(page[start_page:start_page + notes], replay[start_replay:start_replay + notes])
+        delay = (start_page - start_replay) / 48
+
+        print("sound handed to Web Audio %.1f ms after its emulated time" % delay, file=sys.stderr)
+
+    def test_3_one_gives_the_play_screen(self):
+        self.press("Digit1", "1", "1", 49, "1")
+        self.wait_emulated(self.keys[-1][0] + 2e9)
+        self.assertSameAsReplay(self.keys, what="the play screen")
+
+    def test_4_keypad_six_aims_and_the_arrow_does_not(self):
+        self.press("ArrowRight", "ArrowRight", "", 39, "right")
+        self.wait_emulated(self.keys[-1][0] + 0.3e9)
+        at, rgba = self.assertSameAsReplay(self.keys, what="after the arrow")
+        _, _, unaimed = self.replay.picture(at, [k for k in self.keys if k[1] != "right"])
+        self.assertTrue(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
+                        "the arrow key moved the cannon")
+        # Num Lock off: the keypad's 6 is an arrow to the browser, and aims.
+        self.press("Numpad6", "ArrowRight", "", 39, "kp6")
+        self.wait_emulated(self.keys[-1][0] + 0.3e9)
+        at, rgba = self.assertSameAsReplay(self.keys, what="after keypad 6")
+        _, _, unaimed = self.replay.picture(at, self.keys[:-1])
+        self.assertFalse(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
+                         "keypad 6 did not move the cannon")
+
+    def test_5_the_shot_lands_where_the_replay_lands_it(self):
+        self.press("Space", " ", " ", 32, "space")
+        self.wait_emulated(self.keys[-1][0] + 2e9)
+        at, rgba = self.assertSameAsReplay(self.keys, what="after the shot")
+        _, _, unfired = self.replay.picture(at, self.keys[:-1])
+        self.assertFalse(all(rgba[4 * i:4 * i + 3] == unfired[3 * i:3 * i + 3] for i in range(640 * 480)),
+                         "the shot changed nothing")
+
+
+if __name__ == "__main__":
+    ARGS["web"], ARGS["replay"] = sys.argv[1], sys.argv[2]
+    # One page session: each step goes on from where the one before left the game.
+    unittest.main(argv=sys.argv[:1], verbosity=2, failfast=True)

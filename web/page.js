@@ -1,0 +1,188 @@
+// The page around the game: the start card, the canvas at the largest whole
+// scale, full screen, and the sound. The game itself (vortaki.js, from
+// host/web/) starts on the player's first key or click: browsers let a page
+// sound only after a gesture, and the first title has its tune.
+"use strict";
+
+const vortakiPage = (() => {
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const card = document.getElementById("card");
+  const fullButton = document.getElementById("full");
+  const testing = new URLSearchParams(location.search).has("test");
+
+  let ready = false;
+  let started = false;
+  let ended = false;
+  let startCode = null;  // the start key, held: its repeats are no presses either
+  let audio = null;
+  let whenSoundSettles = null;  // called once the sound's first callbacks are over
+  let callbacks = 0;
+  const chunk = 256;     // samples per audio callback, as host/web/web_audio.h has it
+
+  // Tests: the first samples handed to Web Audio, as the renderer made them.
+  const captured = new Int16Array(testing ? 48000 * 6 : 0);
+  let capturedCount = 0;
+
+  // The canvas shows 640 x 480 (640 x 400 for the text page) at the largest
+  // whole number of device pixels per pixel that fits.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / canvas.width,
+                                                  innerHeight * ratio / canvas.height)));
+    canvas.style.width = (canvas.width * scale / ratio) + "px";
+    canvas.style.height = (canvas.height * scale / ratio) + "px";
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  function startSound() {
+    try {
+      audio = new AudioContext({ sampleRate: 48000, latencyHint: "interactive" });
+      const node = audio.createScriptProcessor(chunk, 0, 1);
+      const samples = Module._malloc(chunk * 2);
+      node.onaudioprocess = (event) => {
+        const out = event.outputBuffer.getChannelData(0);
+        if (++callbacks === 6 && whenSoundSettles) whenSoundSettles();
+        Module._web_audio_fill(samples, out.length);
+        const rendered = Module.HEAP16.subarray(samples >> 1, (samples >> 1) + out.length);
+        for (let i = 0; i < out.length; ++i) out[i] = rendered[i] / 32768;
+        if (capturedCount < captured.length) {
+          const n = Math.min(out.length, captured.length - capturedCount);
+          captured.set(rendered.subarray(0, n), capturedCount);
+          capturedCount += n;
+        }
+      };
+      node.connect(audio.destination);
+      Module._web_audio_open();
+      audio.resume();
+    } catch (error) {
+      // No sound: the game plays on silently with the same timing.
+      audio = null;
+    }
+  }
+
+  function start(event) {
+    if (!ready || started) return;
+    // The gesture only starts the program: the game never sees it.
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    started = true;
+    startCode = event.code || null;
+    card.hidden = true;
+    // The sound first: opening it can take the page a while, and the
+    // program's clock starts with main().
+    startSound();
+    // The test-only start clock, as the replay tool's --clock.
+    const clock = new URLSearchParams(location.search).get("clock");
+    // The program starts once the sound runs steadily (its first callbacks
+    // come in a burst) or after a fifth of a second without it: that first
+    // work of the browser's must not count as a stall of the game.
+    let begun = false;
+    const begin = () => {
+      if (begun) return;
+      begun = true;
+      Module.callMain(clock ? [clock] : []);
+    };
+    whenSoundSettles = begin;
+    setTimeout(begin, 200);
+  }
+
+  function noteNumLock(event) {
+    if (event.getModifierState) page.numLock = event.getModifierState("NumLock");
+  }
+
+  addEventListener("keydown", (event) => {
+    noteNumLock(event);
+    if (ended) {
+      location.reload();
+    } else if (!started) {
+      start(event);
+    } else if (event.code === startCode && event.repeat) {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+    }
+  }, true);
+  addEventListener("keyup", (event) => {
+    noteNumLock(event);
+    if (event.code === startCode) startCode = null;
+  }, true);
+  addEventListener("pointerdown", (event) => {
+    if (event.target === fullButton) return;
+    if (ended) location.reload();
+    else if (!started) start(event);
+  });
+  fullButton.addEventListener("click", () => {
+    toggleFullscreen();
+    fullButton.blur();
+  });
+  addEventListener("resize", fit);
+  document.addEventListener("fullscreenchange", fit);
+  fit();
+
+  function base64(bytes) {
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  const page = {
+    numLock: false,
+    ready() {
+      ready = true;
+      card.textContent = "press a key or click to start";
+    },
+    draw(pixels, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        fit();
+      }
+      context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height), 0, 0);
+    },
+    toggleFullscreen,
+    ended() { ended = true; },
+  };
+  if (testing) {
+    // What the tests in tests/web read, through the DevTools protocol.
+    page.test = {
+      state: () => ({ ready, started, ended, card: card.hidden ? "" : card.textContent,
+                      now: started ? Module._web_test_now() : 0,
+                      stalls: started ? Module._web_test_stalls() : 0,
+                      placements: started ? Module._web_test_sound_placements() : 0,
+                      sound: audio ? { rate: audio.sampleRate, state: audio.state,
+                                       baseLatency: audio.baseLatency || 0, outputLatency: audio.outputLatency || 0 } : null }),
+      // The picture on the canvas, its attributes and the emulated moment it was taken.
+      picture() {
+        const at = Module._web_test_presented_at();
+        const attributes = Module.HEAPU8.subarray(Module._web_test_presented_pixels(),
+                                                   Module._web_test_presented_pixels() + 640 * 480);
+        const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+        return { at, mode: Module._web_test_presented_mode(), width: canvas.width, height: canvas.height,
+                 attributes: base64(attributes), rgba: base64(new Uint8Array(rgba.buffer)) };
+      },
+      stalls() {
+        const stalls = [];
+        for (let i = 0; i < Module._web_test_stalls(); ++i) {
+          stalls.push([Module._web_test_stall_at(i), Module._web_test_stall_length(i)]);
+        }
+        return stalls;
+      },
+      keyTimes() {
+        const times = [];
+        for (let i = 0; i < Module._web_test_key_count(); ++i) times.push(Module._web_test_key_time(i));
+        return times;
+      },
+      sound: () => base64(new Uint8Array(captured.buffer, 0, capturedCount * 2)),
+    };
+  }
+  return page;
+})();
+
+var Module = {
+  noInitialRun: true,
+  onRuntimeInitialized: () => vortakiPage.ready(),
+};
