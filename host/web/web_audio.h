@@ -18,10 +18,11 @@ class WebAudio : public SoundSink {
   // The page asks for this many samples at a time: 5.3 ms at 48 kHz.
   static constexpr std::size_t kChunk = 256;
   // How far behind the page's clock a change is placed, when the renderer
-  // runs level with that clock: the browser asks for up to three chunks at
-  // once, a change may become known up to a chunk after its time, and 5 ms
-  // are room for a late callback (26 ms in all).
-  static constexpr std::int64_t kDistance = 4 * static_cast<std::int64_t>(kChunk) + 240;
+  // runs level with that clock: the browser asks for three chunks at once
+  // about every 16 ms, so a change may become known that long after its
+  // time while the renderer has run three chunks further; 5 ms are room for
+  // a late callback (37 ms in all).
+  static constexpr std::int64_t kDistance = 6 * static_cast<std::int64_t>(kChunk) + 240;
   // How far the audio clock may drift from the page's before the sound is
   // placed anew: 10 ms.
   static constexpr std::int64_t kMaxDrift = 480;
