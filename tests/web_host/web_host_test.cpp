@@ -1,0 +1,146 @@
+// The web host's pacing against a page whose clock the test moves: yields
+// when ahead, catching up after a pause, pulling forward after a stall,
+// pictures only at step boundaries and waits, keys ending waits.
+#include "host/web/web_host.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "host/pacing_costs.h"
+
+namespace vortaki {
+namespace {
+
+constexpr Nanos kMs = 1'000'000;
+
+// A page whose clock moves only when the game yields (by the time asked for)
+// or when the test moves it. `whileYielded` runs in every yield, as the
+// browser's callbacks do.
+class FakePage : public Page {
+ public:
+  Nanos now() override { return clock; }
+  void yieldFor(Nanos length) override {
+    ++yields;
+    woken = false;
+    if (whileYielded) whileYielded();
+    if (!woken) clock += length;
+  }
+  void wake() override { woken = true; }
+
+  Nanos clock = 0;
+  int yields = 0;
+  bool woken = false;
+  std::function<void()> whileYielded;
+};
+
+class NoSound : public SoundSink {
+ public:
+  void sound(std::uint64_t, int) override {}
+};
+
+class CountingFrames : public FrameSource {
+ public:
+  bool frameHeld() const override { return held; }
+  void copyFrame(Frame& out) const override {
+    out.mode = ScreenMode::Graphics640x480;
+    out.pixels[0] = picture;
+  }
+  bool held = false;
+  std::uint8_t picture = 1;
+};
+
+class RecordingKeys : public KeySink {
+ public:
+  void press(const KeyEvent&) override { ++presses; }
+  int presses = 0;
+};
+
+struct WebHostTest : ::testing::Test {
+  FakePage page;
+  NoSound sound;
+  CountingFrames frames;
+  RecordingKeys keys;
+  std::vector<Nanos> presentedAt;
+  WebHost host{page, sound, {}, [this](const Frame&) { presentedAt.push_back(host.now()); }};
+
+  WebHostTest() { host.attach(&keys, &frames, nullptr); }
+
+  // Charges emulated time in small steps, as the game does.
+  void run(Nanos emulated) {
+    for (Nanos spent = 0; spent < emulated; spent += 100'000) host.spend(100'000);
+  }
+};
+
+TEST_F(WebHostTest, YieldsUntilThePagesClockCatchesUp) {
+  run(50 * kMs);
+  EXPECT_GT(page.yields, 0);
+  EXPECT_LE(host.now() - page.clock, WebHost::kMaxAhead);
+  EXPECT_EQ(host.stalls(), 0u);
+}
+
+TEST_F(WebHostTest, CatchesUpAfterAPauseAndIsPulledForwardOnlyAfterAStall) {
+  page.clock = 60 * kMs;  // the page was busy: the game is 60 ms behind
+  run(1 * kMs);
+  EXPECT_EQ(host.stalls(), 0u);
+  EXPECT_LT(host.now(), 10 * kMs);  // no time lost: it runs on from where it was
+
+  page.clock += 500 * kMs;  // a tab in the background
+  run(1 * kMs);
+  ASSERT_EQ(host.stalls(), 1u);
+  EXPECT_GE(host.now(), page.clock - 1 * kMs);
+  EXPECT_GT(host.stallLog()[0].second, WebHost::kMaxBehind);
+}
+
+TEST_F(WebHostTest, PicturesAreTakenAtStepBoundariesAndWaitsOnlyAndNeverWhenHeld) {
+  // The game has yielded inside an operation: the picture waits for the boundary.
+  page.whileYielded = [&] { host.refresh(); };
+  run(5 * kMs);
+  EXPECT_TRUE(presentedAt.empty());
+  host.stepBoundary();
+  ASSERT_EQ(presentedAt.size(), 1u);
+
+  // Yielded at a boundary or in a wait: at once.
+  page.whileYielded = [&] {
+    frames.picture = static_cast<std::uint8_t>(frames.picture + 1);
+    host.refresh();
+  };
+  host.waitUntil(host.now() + 20 * kMs);
+  EXPECT_GT(presentedAt.size(), 1u);
+
+  // A held frame is never taken, not even by a wait.
+  const std::size_t before = presentedAt.size();
+  frames.held = true;
+  host.waitUntil(host.now() + 20 * kMs);
+  for (int i = 0; i < 10; ++i) host.stepBoundary();
+  EXPECT_EQ(presentedAt.size(), before);
+  frames.held = false;
+  host.stepBoundary();
+  EXPECT_EQ(presentedAt.size(), before + 1);
+}
+
+TEST_F(WebHostTest, AKeyEndsAWaitAtOnceAndIsTakenAtItsEnd) {
+  int slices = 0;
+  page.whileYielded = [&] {
+    if (++slices == 3) {
+      page.clock += 7 * kMs;
+      host.pressKey(KeyEvent{0x39, false, ' ', false});
+    }
+  };
+  const Nanos start = host.now();
+  host.waitUntil(start + 10'000 * kMs);
+  EXPECT_EQ(keys.presses, 1);
+  EXPECT_LT(host.now(), start + 1'000 * kMs);
+  ASSERT_EQ(host.pressTimes().size(), 1u);
+  EXPECT_EQ(host.pressTimes()[0], host.now());
+}
+
+TEST_F(WebHostTest, AStopRequestEndsTheProgramAtItsNextHostCall) {
+  page.whileYielded = [&] { host.requestStop(); };
+  EXPECT_THROW(host.waitUntil(host.now() + 1'000 * kMs), ProgramStop);
+  EXPECT_THROW(host.stepBoundary(), ProgramStop);
+}
+
+}  // namespace
+}  // namespace vortaki
