@@ -99,6 +99,11 @@ class MainLoop {
       }
       pumpUntil(next);
       if (quit_) break;
+      if (toggleWanted_) {
+        video_.toggleFullscreen();
+        toggleWanted_ = false;
+        redraw_ = true;
+      }
       refresh_();
     }
   }
@@ -156,9 +161,11 @@ class MainLoop {
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = event.key.keysym.scancode;
         if (isFullscreenToggle(sc, event.key.keysym.mod)) {
+          // A held Alt+Enter repeating is no new press. The switch itself
+          // waits for the refresh: presses in between cancel in pairs, and
+          // a quit that came with them goes first.
+          if (event.key.repeat == 0) toggleWanted_ = !toggleWanted_;
           keys_.flush();
-          video_.toggleFullscreen();
-          redraw_ = true;
           break;
         }
         if (const HotKey hot = hotKeyOf(sc, event.key.keysym.mod); hot != HotKey::None) {
@@ -205,6 +212,7 @@ class MainLoop {
   bool quit_ = false;
   bool farewell_ = false;
   bool redraw_ = false;
+  bool toggleWanted_ = false;  // Alt+Enter pressed since the last refresh
 };
 
 // The settings file, then the command line over it.

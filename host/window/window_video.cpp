@@ -23,6 +23,18 @@ bool drawsOnCpu(SDL_Renderer* renderer) {
          std::strstr(name, "swrast") != nullptr;
 }
 
+// The largest window worth drawing: all the displays together, and never so
+// big that SDL's sizes of the window's pixels (32-bit) could overflow.
+SDL_Rect largestWindow() {
+  constexpr int kSaneSide = 16384;
+  SDL_Rect all{0, 0, kScreenWidth, kScreenHeight};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0) SDL_UnionRect(&all, &bounds, &all);
+  }
+  return SDL_Rect{0, 0, std::clamp(all.w, kScreenWidth, kSaneSide), std::clamp(all.h, kScreenHeight, kSaneSide)};
+}
+
 bool isXrgb(const SDL_Surface* s) {
   return s != nullptr && s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000u &&
          s->format->Gmask == 0xFF00u && s->format->Bmask == 0xFFu;
@@ -49,6 +61,10 @@ bool WindowVideo::open(const char* title, bool fullscreen, int scale) {
                              scale * kScreenHeight, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  const SDL_Rect largest = largestWindow();
+  maxW_ = largest.w;
+  maxH_ = largest.h;
+  SDL_SetWindowMaximumSize(window_, maxW_, maxH_);
   if (!openRenderer()) return false;
   if (fullscreen) toggleFullscreen();
   show(Frame{});  // black until the first picture
@@ -81,8 +97,19 @@ bool WindowVideo::openRenderer() {
   return true;
 }
 
+// A window made bigger than the limit from outside (a window manager that
+// ignores the maximum, a client resizing it) is put back and not drawn at
+// that size.
+bool WindowVideo::sizeWithinLimit() {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w <= maxW_ && h <= maxH_) return true;
+  SDL_SetWindowSize(window_, std::min(w, maxW_), std::min(h, maxH_));
+  return false;
+}
+
 void WindowVideo::show(const Frame& frame) {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || !sizeWithinLimit()) return;
   if (renderer_ == nullptr) {
     drawToSurface(frame);
     return;
@@ -99,6 +126,7 @@ void WindowVideo::show(const Frame& frame) {
 }
 
 void WindowVideo::redraw(const Frame& frame) {
+  if (window_ == nullptr || !sizeWithinLimit()) return;
   if (renderer_ == nullptr) {
     drawToSurface(frame);
   } else {

@@ -39,6 +39,7 @@ class WindowVideo {
 
  private:
   bool openRenderer();
+  bool sizeWithinLimit();
   void present();
   void drawToSurface(const Frame& frame);
 
@@ -50,6 +51,7 @@ class WindowVideo {
   bool fullscreen_ = false;
   int maxScale_ = 0;
   int windowedW_ = 0, windowedH_ = 0;
+  int maxW_ = 0, maxH_ = 0;  // no bigger window is drawn
 };
 
 }  // namespace vortaki
