@@ -65,7 +65,74 @@ std::string lowerCase(std::string_view s) {
   return out;
 }
 
+bool sameKey(const KeyEvent& a, const KeyEvent& b) {
+  return a.scanCode == b.scanCode && a.extended == b.extended && a.character == b.character &&
+         a.modifierOnly == b.modifierOnly;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "scan:HH", "scan:e0HH", "scan:HH:N" (lower case already).
+std::optional<KeyEvent> scanKey(std::string_view rest) {
+  KeyEvent key;
+  if (rest.starts_with("e0")) {
+    key.extended = true;
+    rest.remove_prefix(2);
+  }
+  if (rest.size() < 2 || hexDigit(rest[0]) < 0 || hexDigit(rest[1]) < 0) return std::nullopt;
+  key.scanCode = static_cast<std::uint8_t>(hexDigit(rest[0]) * 16 + hexDigit(rest[1]));
+  rest.remove_prefix(2);
+  if (rest.empty()) return key;
+  if (rest[0] != ':' || rest.size() < 2 || rest.size() > 4) return std::nullopt;
+  int code = 0;
+  for (char c : rest.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    code = code * 10 + (c - '0');
+  }
+  if (code < 1 || code > 255) return std::nullopt;
+  key.character = static_cast<char>(code);
+  return key;
+}
+
+std::string hex2(unsigned v) {
+  constexpr const char* kDigits = "0123456789abcdef";
+  return {kDigits[(v >> 4) & 15], kDigits[v & 15]};
+}
+
 }  // namespace
+
+std::string nameOfKey(const KeyEvent& key, bool& numLock) {
+  if (key.modifierOnly) {
+    if (key.scanCode == kNumLockKey.scanCode) {
+      numLock = !numLock;
+      return "numlock";
+    }
+    if (key.scanCode == 0x1D) return "ctrl";
+    if (key.scanCode == 0x38) return "alt";
+    return "shift";
+  }
+  const auto readsBack = [&](std::string_view name) {
+    const std::optional<KeyEvent> k = keyFromName(name, numLock);
+    return k && sameKey(*k, key);
+  };
+  if (key.character > ' ' && key.character < 0x7F) {
+    const std::string single(1, key.character);
+    if (readsBack(single)) return single;
+  }
+  for (const NamedKey& k : kNamedKeys)
+    if (readsBack(k.name)) return std::string(k.name);
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const std::string name = std::string("kp") + digit;
+    if (readsBack(name)) return name;
+  }
+  std::string name = std::string("scan:") + (key.extended ? "e0" : "") + hex2(key.scanCode);
+  if (key.character != 0) name += ":" + std::to_string(static_cast<unsigned char>(key.character));
+  return name;
+}
 
 std::optional<KeyEvent> keyFromName(std::string_view name, bool numLock) {
   if (name.size() == 1) {
@@ -78,6 +145,7 @@ std::optional<KeyEvent> keyFromName(std::string_view name, bool numLock) {
   for (const NamedKey& k : kNamedKeys)
     if (k.name == lower) return k.key;
   if (lower == "numlock") return kNumLockKey;
+  if (lower.starts_with("scan:")) return scanKey(std::string_view(lower).substr(5));
   if (lower.size() == 3 && lower.starts_with("kp") && lower[2] >= '0' && lower[2] <= '9') {
     const int digit = lower[2] - '0';
     return plain(kKeypadScanCodes[static_cast<std::size_t>(digit)], numLock ? lower[2] : '\0');

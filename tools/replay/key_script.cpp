@@ -1,17 +1,22 @@
-// Reading a key script into timed presses. Num Lock is a state of the
-// script: off at start, toggled by each "numlock" line, and it decides what
-// the keypad keys type from then on.
+// Reading a key script into timed presses, and writing a recording. Num Lock
+// is a state of the script: off at start, toggled by each "numlock" line,
+// and it decides what the keypad keys type from then on.
 #include "tools/replay/key_script.h"
 
+#include <fstream>
 #include <string_view>
 
+#include "host/pacing_costs.h"
 #include "tools/replay/emulated_seconds.h"
 #include "tools/replay/key_names.h"
+#include "tools/replay/replay_options.h"
 #include "tools/replay/usage_error.h"
 
 namespace vortaki::replay {
 
 namespace {
+
+constexpr std::string_view kHeaderStart = "# vortaki recording";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -28,17 +33,48 @@ std::vector<std::string_view> words(std::string_view line) {
   return out;
 }
 
+// The header's start clock; throws for a malformed header or another cost table.
+TimeOfDay readHeader(std::string_view line, const std::string& where) {
+  std::optional<TimeOfDay> clock;
+  std::optional<std::string_view> costs;
+  const std::vector<std::string_view> parts = words(line.substr(kHeaderStart.size()));
+  for (std::string_view part : parts) {
+    if (part.starts_with("clock=")) {
+      clock = parseClock(std::string(part.substr(6)));
+      if (!clock) throw UsageError(where + "the recording's clock must be HH:MM:SS.cc, got " + replay::quoted(part.substr(6)));
+    } else if (part.starts_with("costs=")) {
+      costs = part.substr(6);
+    }
+  }
+  if (!clock) throw UsageError(where + "the recording's header names no clock=HH:MM:SS.cc");
+  const std::string ours = std::to_string(pacing::kCostTableVersion);
+  if (!costs) throw UsageError(where + "the recording's header names no costs=VERSION");
+  if (*costs != ours) {
+    throw UsageError(where + "recorded with version " + replay::quoted(*costs) + " of the pacing costs, but this game has version " +
+                     ours + ": it would not play the same");
+  }
+  return *clock;
+}
+
 }  // namespace
 
-std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& source) {
-  std::vector<ScriptedKey> keys;
+KeyScript readKeyScript(std::istream& in, const std::string& source) {
+  KeyScript script;
+  bool recording = false;
   bool numLock = false;
   Nanos last = 0;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
+    const std::string where = source + " line " + std::to_string(number) + ": ";
+    if (number == 1 && std::string_view(line).starts_with(kHeaderStart)) {
+      script.clock = readHeader(line, where);
+      recording = true;
+      continue;
+    }
+    // Cut off while it was written: its newline never came.
+    if (recording && in.eof()) break;
     const std::vector<std::string_view> parts = words(line);
     if (parts.empty() || parts[0].front() == '#') continue;
-    const std::string where = source + " line " + std::to_string(number) + ": ";
     if (parts.size() != 2) throw UsageError(where + "expected 'TIME KEY', got " + replay::quoted(line));
 
     const std::optional<Nanos> at = parseSeconds(parts[0]);
@@ -49,10 +85,25 @@ std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& sou
     const std::optional<KeyEvent> key = keyFromName(parts[1], numLock);
     if (!key) throw UsageError(where + "unknown key " + replay::quoted(parts[1]));
     if (key->modifierOnly && key->scanCode == 0x45) numLock = !numLock;
-    keys.push_back({*at, *key});
+    script.keys.push_back({*at, *key});
   }
   if (in.bad()) throw UsageError(source + ": cannot be read");
-  return keys;
+  return script;
+}
+
+KeyScript readKeyScriptFile(const std::string& path, const std::string& prefix) {
+  std::ifstream file(path);
+  if (!file) throw UsageError(prefix + "cannot open " + replay::quoted(path));
+  return readKeyScript(file, path);
+}
+
+std::string recordingHeader(TimeOfDay clock) {
+  return std::string(kHeaderStart) + " clock=" + formatClock(clock) +
+         " costs=" + std::to_string(pacing::kCostTableVersion) + "\n";
+}
+
+std::string RecordingWriter::line(Nanos at, const KeyEvent& key) {
+  return formatSeconds(at) + " " + nameOfKey(key, numLock_) + "\n";
 }
 
 }  // namespace vortaki::replay

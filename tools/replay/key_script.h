@@ -1,12 +1,22 @@
 // The key script: one press a line, "TIME KEY", TIME in emulated seconds
 // since program start and never decreasing; blank lines and lines starting
 // with '#' are skipped.
+//
+// A recording (vortaki --record) is a key script whose first line is its
+// header, "# vortaki recording clock=HH:MM:SS.cc costs=N": the time of day
+// the game started at, and the version of the cost table it ran on
+// (host/pacing_costs.h), without which it would not play the same. Its
+// presses come at the exact emulated nanosecond the game took them. A
+// recording's last line without its newline was cut off while it was being
+// written (the window closed, the machine went down): it is left out.
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "host/key_event.h"
 #include "host/time_base.h"
 
@@ -17,8 +27,37 @@ struct ScriptedKey {
   KeyEvent key;
 };
 
+struct KeyScript {
+  std::vector<ScriptedKey> keys;
+  std::optional<TimeOfDay> clock;  // a recording's start clock
+};
+
 // `source` names the script in messages. Throws UsageError naming the line
-// for a malformed line, an unknown key or a time that goes back.
-std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& source);
+// for a malformed line, an unknown key, a time that goes back, a malformed
+// header, or a recording made with another cost table.
+KeyScript readKeyScript(std::istream& in, const std::string& source);
+
+// The script in file `path`; `prefix` starts the message when it cannot be opened.
+KeyScript readKeyScriptFile(const std::string& path, const std::string& prefix);
+
+// The presses alone.
+inline std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& source) {
+  return readKeyScript(in, source).keys;
+}
+
+// A recording's first line, with its newline.
+std::string recordingHeader(TimeOfDay clock);
+
+// Writes a recording as the game takes its keys: one line for each press,
+// with the script's Num Lock state kept so that each line reads back as
+// exactly the press made.
+class RecordingWriter {
+ public:
+  // "TIME KEY\n" for a press taken at emulated time `at`.
+  std::string line(Nanos at, const KeyEvent& key);
+
+ private:
+  bool numLock_ = false;
+};
 
 }  // namespace vortaki::replay

@@ -25,12 +25,10 @@ namespace {
 
 constexpr const char* kTool = "vortaki-replay: ";
 
-std::vector<ScriptedKey> readKeys(const ReplayOptions& options, std::istream& in) {
+KeyScript readKeys(const ReplayOptions& options, std::istream& in) {
   if (!options.keysFile) return {};
-  if (*options.keysFile == "-") return parseKeyScript(in, "standard input");
-  std::ifstream file(*options.keysFile);
-  if (!file) throw UsageError("--keys: cannot open " + replay::quoted(*options.keysFile));
-  return parseKeyScript(file, *options.keysFile);
+  if (*options.keysFile == "-") return readKeyScript(in, "standard input");
+  return readKeyScriptFile(*options.keysFile, "--keys: ");
 }
 
 // Writes each output as the run hands it over; reports every failure.
@@ -82,7 +80,7 @@ class OutputWriter {
 
 int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   ReplayOptions options;
-  std::vector<ScriptedKey> keys;
+  KeyScript keys;
   try {
     options = parseOptions(args);
     if (options.help) {
@@ -95,6 +93,8 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     checkOutputPaths(options);
     keys = readKeys(options, in);
+    // A recording fixes its own start clock, unless --clock says otherwise.
+    if (keys.clock && !options.clockGiven) options.clock = *keys.clock;
   } catch (const UnknownOption& e) {
     // Not an option of the tool at all: what it takes follows.
     err << kTool << e.what() << '\n' << kUsage;
@@ -106,7 +106,7 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
 
   try {
     OutputWriter writer(options, err);
-    const ReplayResult result = runProgram(options, keys, writer.sinks());
+    const ReplayResult result = runProgram(options, keys.keys, writer.sinks());
     return writer.finish(result.stoppedAt) ? kExitDone : kExitFailure;
   } catch (const std::exception& e) {
     err << kTool << "internal failure: " << e.what() << '\n';

@@ -1,6 +1,8 @@
 // Parsing the replay tool's command line into ReplayOptions.
 #include "tools/replay/replay_options.h"
 
+#include <cstdio>
+
 #include "tools/replay/emulated_seconds.h"
 #include "tools/replay/usage_error.h"
 
@@ -60,6 +62,12 @@ std::optional<TimeOfDay> parseClock(const std::string& text) {
   return t;
 }
 
+std::string formatClock(TimeOfDay t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", t.hour, t.minute, t.second, t.hundredths);
+  return text;
+}
+
 ReplayOptions parseOptions(const std::vector<std::string>& args) {
   ReplayOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -92,6 +100,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
       const auto clock = parseClock(*value);
       if (!clock) throw UsageError("--clock: expected HH:MM:SS.cc, got " + replay::quoted(*value));
       options.clock = *clock;
+      options.clockGiven = true;
     } else if (name == "--keys") {
       if (value->empty()) throw UsageError("--keys: empty file name");
       options.keysFile = *value;

@@ -22,6 +22,7 @@ struct OutputRequest {
 
 struct ReplayOptions {
   TimeOfDay clock;  // 12:00:00.00
+  bool clockGiven = false;  // --clock came: it wins over a recording's header
   std::optional<std::string> keysFile;  // "-" is standard input
   Nanos until = 900 * kNanosPerSecond;
   std::vector<OutputRequest> pngs;
@@ -41,6 +42,8 @@ class UnknownOption : public UsageError {
 ReplayOptions parseOptions(const std::vector<std::string>& args);
 
 std::optional<TimeOfDay> parseClock(const std::string& text);
+// HH:MM:SS.cc, as parseClock reads it.
+std::string formatClock(TimeOfDay t);
 
 extern const char* const kUsage;
 
