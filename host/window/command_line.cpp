@@ -36,6 +36,20 @@ const std::vector<OptionRow>& optionTable() {
        [](CommandLine& o, const std::string& v) { return number(v, 0, 100, o.volume); }},
       {"--mute", "", "", "start with the sound off (Alt+M switches)",
        [](CommandLine& o, const std::string&) { o.mute = true; return std::string(); }},
+      {"--record", "", "FILE", "record the game's keys into FILE as it is played",
+       [](CommandLine& o, const std::string& v) {
+         if (v.empty()) return std::string("empty file name");
+         if (!o.playFile.empty()) return std::string("cannot record while playing a recording");
+         o.recordFile = v;
+         return std::string();
+       }},
+      {"--play", "", "FILE", "show the recording FILE (Pause, Tab held: fast, Esc: end)",
+       [](CommandLine& o, const std::string& v) {
+         if (v.empty()) return std::string("empty file name");
+         if (!o.recordFile.empty()) return std::string("cannot play a recording while recording");
+         o.playFile = v;
+         return std::string();
+       }},
   };
   return table;
 }

@@ -16,6 +16,8 @@ struct CommandLine {
   // For this run only, over the settings file; unset: as the file says.
   std::optional<bool> fullscreen, mute;
   std::optional<int> scale, volume;
+  std::string recordFile;  // --record: keep this game's keys in this file
+  std::string playFile;    // --play: show this recording instead of taking keys
 };
 
 // Exit status for a command line the game cannot take.

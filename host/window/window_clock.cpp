@@ -65,9 +65,7 @@ void RealClock::resume() {
   paused_.store(false, std::memory_order_release);
 }
 
-void RealClock::skip(Nanos d) {
-  if (d > 0) skipped_.fetch_add(d, std::memory_order_acq_rel);
-}
+void RealClock::skip(Nanos d) { skipped_.fetch_add(d, std::memory_order_acq_rel); }
 
 std::int64_t RealClock::skippedSamples() const {
   return static_cast<std::int64_t>(static_cast<Int128>(skipped_.load(std::memory_order_acquire)) * kSampleRate /

@@ -25,7 +25,8 @@ class RealClock {
   // Takes `d` out of the clock's reading from now on, as if the machine had
   // stood still for it: how the window host rides out a stall without
   // moving the emulated clock (which would make the run differ from a
-  // replay of it). The sound output is placed as much later.
+  // replay of it). The sound output is placed as much later. A negative `d`
+  // puts time in: fast forward, where the clock follows the emulated one.
   void skip(Nanos d);
   // The time skipped so far, in output samples.
   std::int64_t skippedSamples() const;

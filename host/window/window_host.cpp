@@ -31,34 +31,52 @@ void WindowHost::checkStop() const {
 }
 
 void WindowHost::spend(Nanos cost) {
-  checkStop();
   now_ += cost;
   if (now_ - lastPaced_ >= kPaceQuantum) pace(false);
-  handKeys();
+  endCall();
 }
 
 void WindowHost::stepBoundary() {
-  checkStop();
   now_ += pacing::kDispatchPoint;
   if (frameWanted_.load(std::memory_order_relaxed) || now_ - lastPaced_ >= kPaceQuantum) pace(true);
+  endCall();
+}
+
+void WindowHost::endCall() {
+  // Like a key, the stop is taken at a call later than the previous one:
+  // the headless host would stop at the earlier call of the same time.
+  const bool later = now_ > lastCall_;
   handKeys();
+  lastCall_ = now_;
+  if (later) checkStop();
+}
+
+void WindowHost::playKeys(std::vector<TimedKey> keys) {
+  script_ = std::move(keys);
+  playing_ = true;
+}
+
+void WindowHost::handTo(const KeyEvent& key) {
+  if (keys_ == nullptr) return;
+  keys_->press(key);
+  if (observer_) observer_(now_, key);
 }
 
 void WindowHost::handKeys() {
+  if (playing_) {
+    // The headless host's rule itself: every key whose time has come.
+    while (scriptNext_ < script_.size() && script_[scriptNext_].at <= now_) handTo(script_[scriptNext_++].key);
+    return;
+  }
   if (now_ > lastCall_ && keyWaiting()) {
     {
       std::lock_guard lock(arrivalsMutex_);
       handing_.swap(arrivals_);
       keysHanded_ = keyCount_.load(std::memory_order_relaxed);
     }
-    for (const KeyEvent& key : handing_) {
-      if (keys_ == nullptr) continue;
-      keys_->press(key);
-      if (observer_) observer_(now_, key);
-    }
+    for (const KeyEvent& key : handing_) handTo(key);
     handing_.clear();
   }
-  lastCall_ = now_;
 }
 
 bool WindowHost::canServeFrame() const {
@@ -78,7 +96,12 @@ void WindowHost::pace(bool boundary) {
     clock_.skip(real - now_);
     catchingUp_ = false;
   } else if (now_ > real + kMaxAhead) {
-    sleepWhileAhead(boundary);
+    // Fast forward: the real clock is put on to the emulated one instead.
+    if (fastForward()) {
+      clock_.skip(real - now_);
+    } else {
+      sleepWhileAhead(boundary);
+    }
   } else if (catchingUp_ && now_ >= real) {
     catchingUp_ = false;
   }
@@ -96,38 +119,37 @@ void WindowHost::sleepWhileAhead(bool boundary) {
   std::unique_lock lock(mutex_);
   for (;;) {
     // A key is handed over at the end of this call, and answered at once.
-    if (stopRequested() || keyWaiting()) break;
+    if (stopRequested() || keyWaiting() || fastForward()) break;
     if (frameWanted()) {
       if (longSleep) break;  // the next refresh: catch up, then serve it
       if (serve && serveWantedFrame(lock)) continue;
     }
     if (clock_.now() >= until) break;
     wake_.wait_until(lock, clock_.steadyAt(until), [&] {
-      return stopRequested() || keyWaiting() || ((longSleep || serve) && frameWanted());
+      return stopRequested() || keyWaiting() || fastForward() || ((longSleep || serve) && frameWanted());
     });
   }
   lock.unlock();
-  checkStop();
   catchingUp_ = longSleep;
 }
 
 void WindowHost::waitUntil(Nanos deadline) {
-  checkStop();
   // Tones queued just before a long wait must not wait for the doze to end.
   playback_.wakeIfDozing();
+  // A recording played: its next key ends the wait at that key's own time.
+  if (playing_ && scriptNext_ < script_.size()) deadline = std::min(deadline, script_[scriptNext_].at);
   if (deadline > now_) {
     playback_.allowUpTo(deadline);
-    const bool byKey = sleepUntil(deadline);
-    checkStop();
-    endWait(deadline, byKey);
+    const bool early = sleepUntil(deadline);
+    endWait(deadline, early);
   }
-  handKeys();
+  endCall();
 }
 
 bool WindowHost::sleepUntil(Nanos deadline) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (stopRequested()) return false;
+    if (stopRequested()) return true;
     if (serveWantedFrame(lock)) continue;
     // A key not yet handed over ends the wait at once, whenever it came: the
     // caller may have looked just before it did.
@@ -136,19 +158,25 @@ bool WindowHost::sleepUntil(Nanos deadline) {
     // time has come even when emulated time runs a little ahead.
     const Nanos real = clock_.now();
     if (real >= deadline) return false;
+    if (fastForward()) {
+      clock_.skip(real - deadline);  // the real clock put on to the deadline
+      return false;
+    }
     const bool serve = canServeFrame();
     const Nanos slice = std::min(deadline, real + kWaitSlice);
-    wake_.wait_until(lock, clock_.steadyAt(slice),
-                     [&] { return stopRequested() || keyWaiting() || (serve && frameWanted()); });
+    wake_.wait_until(lock, clock_.steadyAt(slice), [&] {
+      return stopRequested() || keyWaiting() || fastForward() || (serve && frameWanted());
+    });
   }
 }
 
-void WindowHost::endWait(Nanos deadline, bool byKey) {
+void WindowHost::endWait(Nanos deadline, bool early) {
   const Nanos real = clock_.now();
-  // Ended by a key: at the real time it came, but strictly later than the
-  // wait began (the headless host would hand a key stamped with the wait's
-  // start to the call before), and no later than the deadline.
-  now_ = byKey ? playback_.endWaitAt(std::clamp(real, now_ + 1, deadline)) : deadline;
+  // Ended by a key or the close button: at the real time it came, but
+  // strictly later than the wait began (the headless host would hand a key
+  // stamped with the wait's start to the call before), and no later than
+  // the deadline.
+  now_ = early ? playback_.endWaitAt(std::clamp(real, now_ + 1, deadline)) : deadline;
   lastPaced_ = now_;
   catchingUp_ = false;
   // So the busy rule never waits on the playback thread.
@@ -214,6 +242,12 @@ void WindowHost::pressKey(const KeyEvent& key) {
     arrivals_.push_back(key);
     keyCount_.fetch_add(1, std::memory_order_acq_rel);
   }
+  { std::lock_guard lock(mutex_); }
+  wake_.notify_all();
+}
+
+void WindowHost::setFastForward(bool on) {
+  fastForward_.store(on, std::memory_order_release);
   { std::lock_guard lock(mutex_); }
   wake_.notify_all();
 }

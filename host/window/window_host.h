@@ -22,6 +22,12 @@
 
 namespace vortaki {
 
+// A key press at an emulated time: one line of a recording.
+struct TimedKey {
+  Nanos at;
+  KeyEvent key;
+};
+
 class WindowHost : public Host {
  public:
   // How far emulated time may run ahead of the real clock before the game sleeps.
@@ -54,13 +60,21 @@ class WindowHost : public Host {
   // before the game starts.
   using KeyObserver = std::function<void(Nanos at, const KeyEvent& key)>;
   void observeKeys(KeyObserver observer) { observer_ = std::move(observer); }
+  // Plays a recording: the keys reach the game at their times, by the
+  // headless host's rule, and the keyboard's presses are no longer taken.
+  // Before the game starts.
+  void playKeys(std::vector<TimedKey> keys);
 
   // The main thread.
   // A key press: handed to the game at its next host call, as the headless
   // host hands a scripted one (see handKeys).
   void pressKey(const KeyEvent& key);
-  // Ends the program: the game thread's next host call throws ProgramStop.
+  // Ends the program: the game thread's current or next host call ends at
+  // the moment it came and throws ProgramStop, as the headless host stops at
+  // its stop time.
   void requestStop();
+  // As fast as the machine allows: no sleeps, the real clock put on instead.
+  void setFastForward(bool on);
   // Asks for a picture at the game's next step boundary.
   void requestFrame();
   // Waits up to `wait` for a picture asked for and swaps it into `shown`.
@@ -74,6 +88,10 @@ class WindowHost : public Host {
  private:
   void checkStop() const;
   bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
+  bool fastForward() const { return fastForward_.load(std::memory_order_acquire); }
+  // Every host call ends here: keys handed over, then a stop obeyed.
+  void endCall();
+  void handTo(const KeyEvent& key);
   bool keyWaiting() const { return keyCount_.load(std::memory_order_acquire) != keysHanded_; }
   // At the end of every host call: the keys that came meanwhile reach the
   // keyboard now, at this call's emulated time, if it is later than the
@@ -90,10 +108,10 @@ class WindowHost : public Host {
   // key, then catches up in one go.
   void sleepWhileAhead(bool boundary);
   // The waits' parts: sleep by the real clock until the deadline, a key or
-  // the close button, serving pictures meanwhile (true when a key ended
-  // it); then move the emulated clock to the wait's end.
+  // the close button, serving pictures meanwhile (true when a key or the
+  // close button ended it); then move the emulated clock to the wait's end.
   bool sleepUntil(Nanos deadline);
-  void endWait(Nanos deadline, bool byKey);
+  void endWait(Nanos deadline, bool early);
   // With `lock` (on mutex_) held: serves a picture asked for, if one may be
   // taken now, unlocking meanwhile. True when one was served.
   bool serveWantedFrame(std::unique_lock<std::mutex>& lock);
@@ -113,6 +131,9 @@ class WindowHost : public Host {
   std::vector<KeyEvent> handing_;
   KeySink* keys_ = nullptr;
   KeyObserver observer_;
+  bool playing_ = false;  // a recording's keys, not the keyboard's
+  std::vector<TimedKey> script_;
+  std::size_t scriptNext_ = 0;
   std::unique_ptr<Frame> staging_ = std::make_unique<Frame>();
 
   // The wake-ups of the game thread.
@@ -120,6 +141,7 @@ class WindowHost : public Host {
   std::condition_variable wake_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> frameWanted_{false};
+  std::atomic<bool> fastForward_{false};
 
   // Key presses from the main thread, not yet handed to the game.
   std::mutex arrivalsMutex_;

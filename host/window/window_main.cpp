@@ -5,15 +5,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game/program_flow.h"
 #include "host/window/command_line.h"
+#include "host/window/recording.h"
 #include "host/window/settings.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_clock.h"
@@ -25,6 +28,8 @@
 #include "host/window/window_startup.h"
 #include "host/window/window_video.h"
 #include "services/machine.h"
+#include "tools/replay/state_json.h"
+#include "tools/replay/usage_error.h"
 
 namespace vortaki {
 namespace {
@@ -42,12 +47,30 @@ TimeOfDay localTimeOfDay() {
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ms / 10)};
 }
 
+// For the tests: VORTAKI_STATE_AT_EXIT=FILE writes the game's state at its
+// end as the replay tool's state JSON, so a run in the window can be
+// compared with its replay.
+void writeStateAtExit(const WindowHost& host, Machine& machine) {
+  const char* file = std::getenv("VORTAKI_STATE_AT_EXIT");
+  if (file == nullptr || *file == '\0') return;
+  // The speaker as the replay has it: played up to the emulated clock.
+  machine.speaker.advancePlayback(nanosToBaseTick(host.now()));
+  if (FILE* out = std::fopen(file, "w")) {
+    const std::string json = replay::stateJson(host.now(), host.ended(), machine);
+    std::fwrite(json.data(), 1, json.size(), out);
+    std::fclose(out);
+  }
+}
+
 void runGame(WindowHost& host) {
   try {
     Machine machine(host);
-    RunProgram(machine);
-  } catch (const ProgramStop&) {
-    // The window was closed.
+    try {
+      RunProgram(machine);
+    } catch (const ProgramStop&) {
+      // The window was closed.
+    }
+    writeStateAtExit(host, machine);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vortaki: %s\n", e.what());
   }
@@ -73,10 +96,13 @@ bool numLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
 class MainLoop {
  public:
-  MainLoop(WindowHost& host, WindowVideo& video, WindowControls& controls, const Settings& settings)
+  // `playing`: a recording is shown, and the keyboard only pauses it
+  // (Pause, a hot key), speeds it up or ends it.
+  MainLoop(WindowHost& host, WindowVideo& video, WindowControls& controls, const Settings& settings, bool playing)
       : host_(host),
         video_(video),
         controls_(controls),
+        playing_(playing),
         keys_([this](const KeyEvent& k) { toGame(k); }),
         pads_([this](const KeyEvent& k) { toGame(k); }, numLockOn) {
     bindKeys(keys_, settings);
@@ -173,6 +199,10 @@ class MainLoop {
           if (event.key.repeat == 0) controls_.hotKey(hot, *shown_);
           break;
         }
+        if (playing_) {
+          playingKey(sc, true);
+          break;
+        }
         if (farewell_) {
           // A new key closes the farewell page; a held one repeating does not.
           if (event.key.repeat == 0 && !isModifierKey(sc)) quit_ = true;
@@ -181,8 +211,11 @@ class MainLoop {
         keys_.keyDown(sc, event.key.keysym.mod, SDL_IsTextInputActive() == SDL_TRUE);
         break;
       }
+      case SDL_KEYUP:
+        if (playing_) playingKey(event.key.keysym.scancode, false);
+        break;
       case SDL_TEXTINPUT:
-        if (!farewell_) keys_.text(event.text.text);
+        if (!farewell_ && !playing_) keys_.text(event.text.text);
         break;
       default:
         pads_.handle(event, steadyNanos());
@@ -198,14 +231,21 @@ class MainLoop {
     }
   }
 
-  // A paused machine takes no keys.
+  // A paused machine takes no keys, nor one that shows a recording.
   void toGame(const KeyEvent& key) {
-    if (!controls_.paused()) host_.pressKey(key);
+    if (!controls_.paused() && !playing_) host_.pressKey(key);
+  }
+
+  // A recording shown: Tab held speeds it up, Esc ends it.
+  void playingKey(SDL_Scancode sc, bool down) {
+    if (sc == SDL_SCANCODE_TAB) host_.setFastForward(down);
+    if (down && sc == SDL_SCANCODE_ESCAPE) quit_ = true;
   }
 
   WindowHost& host_;
   WindowVideo& video_;
   WindowControls& controls_;
+  const bool playing_;
   KeyTranslator keys_;
   Gamepads pads_;
   std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
@@ -231,7 +271,31 @@ Settings readSettings(const CommandLine& options) {
   return settings;
 }
 
-int runWindow(const Settings& settings) {
+// What the command line asks of the game's keys: a recording to show, a
+// file to record into. Not 0 (an exit status, after a message) when it cannot be done.
+struct KeysPlan {
+  std::vector<TimedKey> script;
+  std::optional<TimeOfDay> clock;
+  std::unique_ptr<RecordingFile> recording;
+};
+
+int planKeys(const CommandLine& options, KeysPlan& plan) {
+  if (!options.playFile.empty()) {
+    try {
+      const replay::KeyScript script = replay::readKeyScriptFile(options.playFile, "--play: ");
+      for (const replay::ScriptedKey& k : script.keys) plan.script.push_back({k.at, k.key});
+      plan.clock = script.clock.value_or(TimeOfDay{});
+    } catch (const replay::UsageError& e) {
+      std::fprintf(stderr, "vortaki: %s\n", e.what());
+      return kExitUsage;
+    }
+  }
+  return 0;
+}
+
+int runWindow(const CommandLine& options, const Settings& settings) {
+  KeysPlan plan;
+  if (const int status = planKeys(options, plan); status != 0) return status;
   if (const std::string none = chooseVideoDriver(); !none.empty()) {
     std::fprintf(stderr, "vortaki: %s\n", none.c_str());
     return 1;
@@ -259,7 +323,24 @@ int runWindow(const Settings& settings) {
     if (!sound) std::fprintf(stderr, "vortaki: no sound device; playing silently\n");
     audio.setVolume(settings.volume);
     audio.setPlayerMute(settings.mute);
-    WindowHost host(clock, audio, localTimeOfDay());
+    const std::time_t startedAt = std::time(nullptr);
+    const TimeOfDay start = plan.clock.value_or(localTimeOfDay());
+    WindowHost host(clock, audio, start);
+    if (!options.playFile.empty()) host.playKeys(std::move(plan.script));
+    std::string recordPath = options.recordFile;
+    if (recordPath.empty() && options.playFile.empty() && settings.record) {
+      std::string error;
+      const std::string dir = recordingsDirectory(error);
+      if (!dir.empty()) recordPath = newRecordingPath(dir, startedAt);
+      if (!error.empty()) std::fprintf(stderr, "vortaki: %s; not recording\n", error.c_str());
+      if (!dir.empty()) pruneRecordings(dir, kRecordingsKept - 1);
+    }
+    if (!recordPath.empty()) {
+      std::string error;
+      plan.recording = RecordingFile::start(recordPath, start, error);
+      if (!plan.recording) std::fprintf(stderr, "vortaki: cannot record: %s\n", error.c_str());
+    }
+    if (plan.recording) host.observeKeys([&plan](Nanos at, const KeyEvent& key) { plan.recording->press(at, key); });
     host.startPlayback();
     // The game starts building its first picture while the window opens,
     // which takes a good part of a second on a software renderer.
@@ -272,7 +353,7 @@ int runWindow(const Settings& settings) {
       setWindowIcon(video.window());
       SDL_StartTextInput();
       WindowControls controls(clock, audio, video, settings.pauseOnFocusLoss);
-      MainLoop(host, video, controls, settings).run();
+      MainLoop(host, video, controls, settings, !options.playFile.empty()).run();
     }
     // The close button ends everything at once, sound included.
     audio.mute();
@@ -302,5 +383,5 @@ int main(int argc, char** argv) {
     std::fputs(vortaki::versionText().c_str(), stdout);
     return 0;
   }
-  return vortaki::runWindow(vortaki::readSettings(parsed.options));
+  return vortaki::runWindow(parsed.options, vortaki::readSettings(parsed.options));
 }

@@ -126,5 +126,71 @@ TEST(KeyTimeline, AKeyStampedByTheWindowHostReachesTheHeadlessGameAtTheSameCall)
   EXPECT_GT(endedAWait, 0) << "no key ended a wait: the case went untested";
 }
 
+// A recording played in the window: its keys reach the game at the calls at
+// which the headless host hands them, waits ended by them included.
+TEST(KeyTimeline, ARecordingPlayedInTheWindowReachesTheGameAtTheHeadlessHostsCalls) {
+  constexpr int kCalls = 300;
+  std::vector<TimedKey> script;
+  for (int i = 0; i < 30; ++i) {
+    const Nanos at = 3'000'000 + static_cast<Nanos>(i) * 9'876'543 - (i % 3 == 0 ? 1 : 0);
+    script.push_back({at, keyNumbered(i + 1)});
+    if (i % 7 == 0) script.push_back({at, keyNumbered(i + 101)});  // two at once
+  }
+  RealClock clock;
+  SilentSound sound;
+  WindowHost window(clock, sound, TimeOfDay{});
+  CallLog windowLog(window);
+  window.attach(&windowLog, nullptr, nullptr);
+  window.playKeys(script);
+  runCalls(window, windowLog, kCalls, [](int) {});
+  window.attach(nullptr, nullptr, nullptr);
+
+  HeadlessHost headless;
+  CallLog headlessLog(headless);
+  headless.attach(&headlessLog, nullptr, nullptr);
+  for (const TimedKey& k : script) headless.scheduleKey(k.at, k.key);
+  runCalls(headless, headlessLog, kCalls, [](int) {});
+  headless.attach(nullptr, nullptr, nullptr);
+
+  EXPECT_EQ(headlessLog.times, windowLog.times);
+  EXPECT_EQ(headlessLog.handed, windowLog.handed);
+  EXPECT_GT(windowLog.handed.size(), 20u);
+}
+
+// The close button is a moment on the emulated clock too: the window host
+// stops at the end of the call in which it came, where the headless host
+// stopped at that time stops.
+TEST(KeyTimeline, TheWindowStopsAtTheCallWhereTheHeadlessHostStopsAtThatTime) {
+  for (const auto wait : {37ms, 121ms}) {
+    SCOPED_TRACE("closed after " + std::to_string(wait.count()) + " ms");
+    const auto run = [](Host& host, CallLog& log) {
+      try {
+        runCalls(host, log, 1'000'000, [](int) {});
+      } catch (const ProgramStop&) {
+        return true;
+      }
+      return false;
+    };
+    RealClock clock;
+    SilentSound sound;
+    WindowHost window(clock, sound, TimeOfDay{});
+    CallLog windowLog(window);
+    std::thread closer([&] {
+      std::this_thread::sleep_for(wait);
+      window.requestStop();
+    });
+    ASSERT_TRUE(run(window, windowLog));
+    closer.join();
+
+    HeadlessHost headless;
+    CallLog headlessLog(headless);
+    headless.stopAt(window.now());
+    ASSERT_TRUE(run(headless, headlessLog));
+    EXPECT_EQ(headlessLog.call, windowLog.call) << "stopped at another call";
+    EXPECT_EQ(headless.now(), window.now());
+    EXPECT_EQ(headlessLog.times, windowLog.times);
+  }
+}
+
 }  // namespace
 }  // namespace vortaki

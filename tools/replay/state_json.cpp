@@ -108,6 +108,10 @@ ColourValue colourValue(Rgb6 c) { return c.r + 256 * c.g + 65536 * c.b; }
 }  // namespace
 
 std::string stateJson(const HeadlessHost& host, const Machine& machine) {
+  return stateJson(host.now(), host.ended(), machine);
+}
+
+std::string stateJson(Nanos now, bool ended, const Machine& machine) {
   std::string out = "{\n";
   const auto field = [&out](std::string_view name, const std::string& value) {
     out += "  \"";
@@ -117,9 +121,9 @@ std::string stateJson(const HeadlessHost& host, const Machine& machine) {
     out += ",\n";
   };
 
-  field("time", formatSeconds(host.now()));
+  field("time", formatSeconds(now));
   field("clock", jsonNumber(machine.clock.seconds()));
-  field("ended", host.ended() ? "true" : "false");
+  field("ended", ended ? "true" : "false");
   field("screenMode", jsonString(modeName(machine.screen.mode())));
 
   const struct {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/time_base.h"
+
 namespace vortaki {
 class HeadlessHost;
 struct Machine;
@@ -15,6 +17,8 @@ namespace vortaki::replay {
 
 // Reads the global game state as it stands now.
 std::string stateJson(const HeadlessHost& host, const Machine& machine);
+// The same for any host: its emulated time, and whether the program ended.
+std::string stateJson(Nanos now, bool ended, const Machine& machine);
 
 // A 32-bit value as a JSON number that reads back as exactly that float:
 // the shortest decimal form of the value widened to double.

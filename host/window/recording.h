@@ -1,0 +1,53 @@
+// Recording a game played in the window as it goes: a key script with its
+// header line (tools/replay/key_script.h), one line for each press at the
+// emulated nanosecond the game took it, each line written out at once, so
+// that a crash or a closed window loses nothing recorded before it.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "tools/replay/key_script.h"
+
+namespace vortaki {
+
+class RecordingFile {
+ public:
+  // Starts a recording at `path`: the header is written beside it and the
+  // file renamed over whatever was there, so an older file is replaced
+  // whole. Null, with `error` set, when it cannot be.
+  static std::unique_ptr<RecordingFile> start(const std::string& path, TimeOfDay clock, std::string& error);
+  ~RecordingFile();
+  RecordingFile(const RecordingFile&) = delete;
+  RecordingFile& operator=(const RecordingFile&) = delete;
+
+  // A press the game took at emulated time `at` (the game thread). A write
+  // that fails ends the recording with one message.
+  void press(Nanos at, const KeyEvent& key);
+
+ private:
+  RecordingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  bool write(const std::string& text);
+
+  int fd_;
+  std::string path_;
+  replay::RecordingWriter writer_;
+};
+
+// Where `record = yes` keeps recordings: $XDG_STATE_HOME/vortaki/recordings,
+// else ~/.local/state/vortaki/recordings, made when missing. Empty (with
+// `error` set) when neither gives an absolute path or it cannot be made.
+std::string recordingsDirectory(std::string& error);
+
+// A new recording's path in `dir` for a game started at `when` (local time):
+// YYYYMMDD-HHMMSS.keys, with -2, -3 ... when that name is taken.
+std::string newRecordingPath(const std::string& dir, std::time_t when);
+
+// Removes the oldest recordings in `dir` (by name, which is by time) beyond the newest `keep`.
+void pruneRecordings(const std::string& dir, std::size_t keep);
+
+inline constexpr std::size_t kRecordingsKept = 50;
+
+}  // namespace vortaki

@@ -1,0 +1,186 @@
+// A game played in the real window (Xvfb, real X key events) and recorded,
+// then replayed by vortaki-replay and shown again by vortaki --play: all
+// three reach the same state, byte for byte. The window's own state at its
+// end comes from a hook for tests, VORTAKI_STATE_AT_EXIT.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/x_session.h"
+
+namespace {
+
+using namespace vortaki::testing;
+namespace fs = std::filesystem;
+
+// X keycodes of the server's default keymap.
+constexpr int kKey1 = 10, kKey3 = 12, kKey5 = 14, kTab = 23, kKeypad4 = 83, kKeypad6 = 85, kSpace = 65, kPause = 127;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The "time" of a state JSON, as written.
+std::string timeOf(const std::string& json) {
+  const std::size_t at = json.find("\"time\": ");
+  if (at == std::string::npos) return "";
+  const std::size_t end = json.find(',', at);
+  return json.substr(at + 8, end - at - 8);
+}
+
+class RecordingInXvfb : public XSession {
+ protected:
+  void SetUp() override {
+    XSession::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dir_ = fs::path(::testing::TempDir()) / ("vortaki-recording-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    XSession::TearDown();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // The game with the real audio path (SDL's disk driver) and its settings and recordings in dir_.
+  void startGame(std::vector<std::string> args, const fs::path& stateAtExit) {
+    args.insert(args.begin(), VORTAKI_BINARY_DIR "/vortaki");
+    startWindow(args, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string(),
+                       "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
+                       "VORTAKI_STATE_AT_EXIT=" + stateAtExit.string()});
+  }
+
+  // Closes the window (SIGTERM: SDL's quit event) and waits for the game to end.
+  void closeGame() {
+    kill(game_, SIGTERM);
+    EXPECT_EQ(waitExit(game_, 10'000ms), 0);
+    game_ = -1;
+  }
+
+  // vortaki-replay's state at the end of `keys` replayed up to `until`; its exit status in `status`.
+  std::string replayState(const fs::path& keys, const std::string& until, int& status) {
+    const fs::path out = dir_ / "replayed.json";
+    fs::remove(out);
+    status = std::system((std::string(VORTAKI_BINARY_DIR "/vortaki-replay") + " --keys " + keys.string() + " --until " +
+                          until + " --state end=" + out.string() + " 2>" + (dir_ / "replay.err").string())
+                             .c_str());
+    status = WEXITSTATUS(status);
+    return readFile(out);
+  }
+
+  static bool menuShown(const Picture& p) { return p.lit(218, 66, 412, 96) > 1000 && p.lit(250, 140, 340, 160) > 50; }
+  static bool playShown(const Picture& p) { return p.lit(220, 430, 500, 480) > 20 && p.lit(40, 80, 180, 200) > 50; }
+
+  fs::path dir_;
+};
+
+TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameState) {
+  const fs::path recording = dir_ / "game.keys";
+  const fs::path windowState = dir_ / "window.json";
+  startGame({"--record", recording.string()}, windowState);
+  ASSERT_TRUE(waitFor(menuShown, 40s)) << "no menu";
+  // The options: FX off, SPEED up, back to the menu.
+  key(kKey3);
+  std::this_thread::sleep_for(700ms);
+  key(kKey1);
+  key(kKey3);
+  std::this_thread::sleep_for(500ms);
+  key(kKey5);
+  ASSERT_TRUE(waitFor(menuShown, 30s)) << "\"5\" did not go back to the menu";
+  // A game: aim, shoot, pause a while, aim and shoot again.
+  key(kKey1);
+  ASSERT_TRUE(waitFor(playShown, 20s)) << "no play screen";
+  std::this_thread::sleep_for(1500ms);
+  key(kKeypad6, 3);
+  key(kKeypad4);
+  key(kSpace);
+  std::this_thread::sleep_for(1500ms);
+  key(kPause);
+  std::this_thread::sleep_for(800ms);
+  key(kPause);
+  key(kKeypad6, 2);
+  key(kSpace);
+  std::this_thread::sleep_for(1500ms);
+  closeGame();
+
+  const std::string recorded = readFile(recording);
+  ASSERT_EQ(recorded.rfind("# vortaki recording clock=", 0), 0u) << recorded;
+  EXPECT_NE(recorded.find(" kp6\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(" space\n"), std::string::npos) << recorded;
+  const std::string inWindow = readFile(windowState);
+  const std::string end = timeOf(inWindow);
+  ASSERT_FALSE(end.empty()) << "no state from the window";
+
+  int status = -1;
+  EXPECT_EQ(replayState(recording, end, status), inWindow) << recorded;
+  EXPECT_EQ(status, 0) << readFile(dir_ / "replay.err");
+
+  // Cut off in its last line (the window closed while it was written): it
+  // replays as the recording without that line.
+  std::string whole = recorded.substr(0, recorded.size() - 1);
+  whole = whole.substr(0, whole.rfind('\n') + 1);
+  const std::string cutOff = recorded.substr(0, recorded.size() - 3);
+  writeFile(dir_ / "whole.keys", whole);
+  writeFile(dir_ / "cut.keys", cutOff);
+  const std::string fromWhole = replayState(dir_ / "whole.keys", end, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(replayState(dir_ / "cut.keys", end, status), fromWhole);
+  EXPECT_EQ(status, 0) << readFile(dir_ / "replay.err");
+  EXPECT_NE(fromWhole, inWindow) << "the last press made no difference: the cut went untested";
+
+  // Shown again in the window, fast (Tab held), then ended with Esc.
+  const fs::path playedState = dir_ / "played.json";
+  startGame({"--play", recording.string()}, playedState);
+  runCommand(onDisplay("xdotool keydown --window " + window_ + " " + std::to_string(kTab)));
+  std::this_thread::sleep_for(3s);
+  runCommand(onDisplay("xdotool keyup --window " + window_ + " " + std::to_string(kTab)));
+  runCommand(onDisplay("xdotool key --window " + window_ + " Escape"));
+  EXPECT_EQ(waitExit(game_, 10'000ms), 0);
+  game_ = -1;
+  const std::string played = readFile(playedState);
+  const std::string playedEnd = timeOf(played);
+  ASSERT_FALSE(playedEnd.empty()) << "no state from --play";
+  EXPECT_GT(std::stod(playedEnd), std::stod(end)) << "did not play past the recording's end";
+  EXPECT_EQ(replayState(recording, playedEnd, status), played);
+}
+
+TEST_F(RecordingInXvfb, RecordYesKeepsTheLastFiftyGames) {
+  const fs::path recordings = dir_ / "state" / "vortaki" / "recordings";
+  fs::create_directories(recordings);
+  fs::create_directories(dir_ / "config" / "vortaki");
+  writeFile(dir_ / "config" / "vortaki" / "vortaki.ini", "record = yes\n");
+  for (int i = 0; i < 50; ++i) writeFile(recordings / ("2020010" + std::to_string(i / 10) + "-1200" + std::to_string(10 + i) + ".keys"), "");
+  writeFile(recordings / "notes.txt", "mine");
+  startGame({}, dir_ / "state.json");
+  closeGame();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(recordings)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 51u);
+  EXPECT_EQ(names.front(), "20200100-120011.keys") << "the oldest went";
+  EXPECT_EQ(names.back(), "notes.txt") << "a file of the player's own stays";
+  const std::string newest = names[names.size() - 2];
+  EXPECT_EQ(readFile(recordings / newest).rfind("# vortaki recording clock=", 0), 0u) << newest;
+}
+
+TEST(PlayARecording, AScriptThatDoesNotParseGetsTheReplayToolsMessageAndStatusTwo) {
+  const fs::path bad = fs::path(::testing::TempDir()) / "vortaki-bad.keys";
+  writeFile(bad, "1 a\n2 nosuchkey\n");
+  const std::string out = runCommand(std::string(VORTAKI_BINARY_DIR "/vortaki") + " --play " + bad.string() +
+                                     " 2>&1; echo status=$?");
+  EXPECT_NE(out.find(bad.string() + " line 2: unknown key 'nosuchkey'"), std::string::npos) << out;
+  EXPECT_NE(out.find("status=2"), std::string::npos) << out;
+  fs::remove(bad);
+}
+
+}  // namespace
