@@ -2,6 +2,7 @@
 // warnings and bound keys, the pause, Alt+S and Alt+M, as a player uses them.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,8 +84,8 @@ class ControlsInXvfb : public XSession {
   std::string output_, sound_;
 };
 
-TEST_F(ControlsInXvfb, ABoundArrowAimsAnUnboundOneDoesNotAndBadLinesAreWarnedAbout) {
-  const std::string mine = "# mine\naim_right = Right\nthis is no setting\nvolume = 400\n";
+TEST_F(ControlsInXvfb, ABoundArrowAimsAnUnboundOneDoesNotBadLinesAreWarnedAboutAndFocusLossPauses) {
+  const std::string mine = "# mine\naim_right = Right\nthis is no setting\nvolume = 400\npause_on_focus_loss = yes\n";
   writeSettings(mine);
   startGame();
   ASSERT_NO_FATAL_FAILURE(startPlaying());
@@ -101,6 +102,15 @@ TEST_F(ControlsInXvfb, ABoundArrowAimsAnUnboundOneDoesNotAndBadLinesAreWarnedAbo
   EXPECT_NE(output.find("vortaki: " + settingsFile() + ":4: 'volume' is a whole number from 0 to 100\n"),
             std::string::npos);
   EXPECT_EQ(readAll(settingsFile()), mine) << "the player's file was rewritten";
+
+  // The keyboard's focus to the root window, and back.
+  const std::string root = runCommand(onDisplay("xdotool search --maxdepth 0 --name '' | head -1"));
+  runCommand(onDisplay("xdotool windowfocus " + root));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(title(), "VORTAKI (paused)");
+  runCommand(onDisplay("xdotool windowfocus --sync " + window_));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(title(), "VORTAKI");
 }
 
 TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClockAndAltSTakesThePicture) {
@@ -192,6 +202,33 @@ TEST_F(ControlsInXvfb, AltMSilencesAndPauseHoldsTheTuneWhichThenGoesOnWhereItSto
   ASSERT_LT(end, s.size()) << "the tune did not end";
   const double tune = static_cast<double>(end - quiet - start - (resumed - paused)) / 48000.0;
   EXPECT_NEAR(tune, 2.9, 0.2);
+}
+
+class BigScreen : public ControlsInXvfb {
+ protected:
+  std::string screenSize() const override { return "1600x1200x24"; }
+
+  // The window's size when the game starts with `args` (after the settings file).
+  std::string sizeWith(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {VORTAKI_BINARY_DIR "/vortaki"};
+    command.insert(command.end(), args.begin(), args.end());
+    startWindow(command, {"SDL_AUDIODRIVER=dummy"}, output_);
+    std::this_thread::sleep_for(500ms);
+    const std::string geometry = runCommand(onDisplay("xdotool getwindowgeometry " + window_));
+    kill(game_, SIGKILL);
+    waitExit(game_, 5000ms);
+    game_ = -1;
+    const std::size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? geometry : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+  }
+};
+
+// (Full screen needs a window manager, which Xvfb alone does not have.)
+TEST_F(BigScreen, TheScaleComesFromTheFileAndTheCommandLineOverIt) {
+  EXPECT_EQ(sizeWith({}), "1280x960") << "2x where the desktop has room, as always";
+  writeSettings("scale = 1\n");
+  EXPECT_EQ(sizeWith({}), "640x480");
+  EXPECT_EQ(sizeWith({"--scale", "2"}), "1280x960");
 }
 
 }  // namespace
