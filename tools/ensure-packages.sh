@@ -8,6 +8,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
+    # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
+    clang libclang-rt-14-dev
     # The window tests run the game under a real X server and look at it.
     xvfb xdotool x11-apps x11-utils imagemagick
     # The install tests: the validators, and the .deb with its checks.
