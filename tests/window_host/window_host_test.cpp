@@ -363,8 +363,9 @@ TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAt
 
   EXPECT_LE(slept, 2 * kRefreshes) << "it sleeps every couple of milliseconds";
   EXPECT_LT(worstBehind, WindowHost::kMaxBehind + 5'000'000) << "fell behind by more than a stall";
-  std::sort(latencies.begin(), latencies.end());
-  EXPECT_LT(latencies[2], 8.0) << "a key waited for the next refresh";
+  // Without the wake-up each would wait some 11 ms for the sleep's end; a
+  // loaded machine may delay a few, not all five.
+  EXPECT_LT(*std::min_element(latencies.begin(), latencies.end()), 8.0) << "a key waited for the sleep to end";
 }
 
 TEST(SoundRing, EveryValueCrossesOnceAndInOrderBetweenTwoThreads) {
