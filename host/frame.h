@@ -29,6 +29,10 @@ struct Frame {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // attributes, row-major
   std::array<Rgb6, 16> palette{};
   std::array<char, kTextColumns * kTextRows80x25> text{};            // Text80x25 cells, row-major
+  // The screen's change counters when the frame was taken: the first moves
+  // with the mode, a pixel or a text cell, the second with a palette entry.
+  std::uint64_t pixelsVersion = 0, paletteVersion = 0;
+  std::uint64_t version() const { return pixelsVersion + paletteVersion; }
 };
 
 // Whether two pictures look the same to the player: same mode, palette and

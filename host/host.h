@@ -39,6 +39,10 @@ class FrameSource {
   // (same store, same position): no picture may be taken at such a boundary.
   virtual bool frameHeld() const = 0;
   virtual void copyFrame(Frame& out) const = 0;
+  // Frame::version() of the picture as it stands: it moves only when a pixel,
+  // a text cell, the mode or a palette entry really changes, so a host need
+  // not copy or compare a picture that is still the one it has. Any thread.
+  virtual std::uint64_t frameVersion() const = 0;
 };
 
 // The tone output's model (the speaker), advanced by the host to a base tick.

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "host/pacing_costs.h"
+#include "services/changing_writes.h"
 #include "services/game_error.h"
 #include "services/rounding.h"
 
@@ -88,10 +89,11 @@ bool clipSegment(int& x1, int& y1, int& x2, int& y2) {
   return false;
 }
 
-// Rasterises a segment whose endpoints lie on the screen; returns the pixels set.
+// Rasterises a segment whose endpoints lie on the screen; returns the pixels
+// set, and notes in `changed` whether any of them held another colour.
 // The error term starts at 4dy - dx, so a line steps to the next row a quarter
 // pixel early.
-int rasterise(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8_t c) {
+int rasterise(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8_t c, bool& changed) {
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -99,7 +101,11 @@ int rasterise(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8_t
   const int dx = x2 - x1;
   const int dy = std::abs(y2 - y1);
   const int sy = y2 >= y1 ? 1 : -1;
-  auto set = [&](int x, int y) { pixels[static_cast<std::size_t>(y) * kScreenWidth + x] = c; };
+  auto set = [&](int x, int y) {
+    std::uint8_t& p = pixels[static_cast<std::size_t>(y) * kScreenWidth + x];
+    changed |= p != c;
+    p = c;
+  };
   int x = x1, y = y1;
   if (dx == 0) {
     for (int i = 0; i <= dy; ++i, y += sy) set(x, y);
@@ -133,20 +139,41 @@ int rasterise(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8_t
   return dy + 1;
 }
 
-int clippedLine(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8_t c) {
+int clippedLine(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8_t c, bool& changed) {
   if (!clipSegment(x1, y1, x2, y2)) return 0;
-  return rasterise(pixels, x1, y1, x2, y2, c);
+  return rasterise(pixels, x1, y1, x2, y2, c, changed);
 }
 
-// Combines an image with the screen; the operation is chosen once per put.
+// Combines an image with the screen, eight pixels at a time (every operation
+// works on each byte alone); the operation is chosen once per put. True when
+// a pixel changed.
 template <typename Op>
-void blend(std::uint8_t* screen, const std::uint8_t* image, int x, int y, int w, int h, Op op) {
+bool blend(std::uint8_t* screen, const std::uint8_t* image, int x, int y, int w, int h, Op op) {
+  std::uint64_t changed = 0;
   for (int j = 0; j < h; ++j) {
     std::uint8_t* row = screen + static_cast<std::size_t>(y + j) * kScreenWidth + x;
     const std::uint8_t* src = image + static_cast<std::size_t>(j) * w;
-    for (int i = 0; i < w; ++i) row[i] = static_cast<std::uint8_t>(op(row[i], src[i]));
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+      std::uint64_t s, m;
+      std::memcpy(&s, row + i, 8);
+      std::memcpy(&m, src + i, 8);
+      const std::uint64_t r = op(s, m);
+      changed |= r ^ s;
+      std::memcpy(row + i, &r, 8);
+    }
+    for (; i < w; ++i) {
+      const auto r = static_cast<std::uint8_t>(op(row[i], src[i]));
+      changed |= static_cast<std::uint8_t>(r ^ row[i]);
+      row[i] = r;
+    }
   }
+  return changed != 0;
 }
+
+// Fifteen in every byte: an image's attribute i inverted is 15 - i = i ^ 15.
+template <typename T>
+constexpr T kFifteens = static_cast<T>(0x0F0F0F0F0F0F0F0Full);
 
 }  // namespace
 
@@ -164,6 +191,8 @@ void Screen::setMode(ScreenMode mode) {
     mode_ = mode;
     pixels_.fill(0);
     text_.fill(' ');
+    pixelsVersion_.bump();
+    if (palette_ != kDefaultPalette) paletteVersion_.bump();
     palette_ = kDefaultPalette;
     cursor_ = TextCursor{1, 1, mode == ScreenMode::Graphics640x480 ? 15 : 7};
     noteDrawing();
@@ -174,13 +203,15 @@ void Screen::setMode(ScreenMode mode) {
 
 void Screen::clearScreen() {
   Nanos cleared = 0;
+  bool changed = false;
   if (mode_ == ScreenMode::Graphics640x480) {
-    pixels_.fill(0);
+    changed = fillChanged(pixels_.data(), 0, kPixelCount);
     cleared = static_cast<Nanos>(kPixelCount);
   } else {
-    text_.fill(' ');
+    changed = fillChanged(reinterpret_cast<std::uint8_t*>(text_.data()), ' ', text_.size());
     cleared = static_cast<Nanos>(text_.size());
   }
+  if (changed) pixelsVersion_.bump();
   cursor_.row = 1;
   cursor_.column = 1;
   noteDrawing();
@@ -193,13 +224,16 @@ void Screen::setPaletteEntry(int attribute, ColourValue value) {
   if (value == -1) return;
   // Three 6-bit DAC levels in the three low bytes, nothing else.
   if ((static_cast<std::uint32_t>(value) & ~0x003F3F3Fu) != 0) illegalFunctionCall();
-  palette_[attribute] = Rgb6{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
-                             static_cast<std::uint8_t>((value >> 16) & 0xFF)};
+  const Rgb6 colour{static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
+                    static_cast<std::uint8_t>((value >> 16) & 0xFF)};
+  if (palette_[attribute] != colour) paletteVersion_.bump();
+  palette_[attribute] = colour;
   noteDrawing();
   host_.spend(pacing::kPaletteEntry);
 }
 
 void Screen::restorePalette() {
+  if (palette_ != kDefaultPalette) paletteVersion_.bump();
   palette_ = kDefaultPalette;
   noteDrawing();
   host_.spend(pacing::kServiceCall + 16 * pacing::kPaletteEntry);
@@ -209,7 +243,9 @@ void Screen::setPixel(float x, float y, int colour) {
   Nanos cost = pacing::kServiceCall;
   const int px = toCoord(x), py = toCoord(y);
   if (mode_ == ScreenMode::Graphics640x480 && onScreen(px, py)) {
-    pixels_[static_cast<std::size_t>(py) * kScreenWidth + px] = attr(colour);
+    std::uint8_t& p = pixels_[static_cast<std::size_t>(py) * kScreenWidth + px];
+    if (p != attr(colour)) pixelsVersion_.bump();
+    p = attr(colour);
     noteDrawing();
     cost += pacing::kPixelSet;
   }
@@ -219,7 +255,9 @@ void Screen::setPixel(float x, float y, int colour) {
 void Screen::drawLine(float x1, float y1, float x2, float y2, int colour) {
   int set = 0;
   if (mode_ == ScreenMode::Graphics640x480) {
-    set = clippedLine(pixels_.data(), toCoord(x1), toCoord(y1), toCoord(x2), toCoord(y2), attr(colour));
+    bool changed = false;
+    set = clippedLine(pixels_.data(), toCoord(x1), toCoord(y1), toCoord(x2), toCoord(y2), attr(colour), changed);
+    if (changed) pixelsVersion_.bump();
     noteDrawing();
   }
   host_.spend(pacing::kServiceCall + set * pacing::kPixelSet);
@@ -232,10 +270,12 @@ void Screen::drawBox(float x1, float y1, float x2, float y2, int colour) {
     const std::uint8_t c = attr(colour);
     std::uint8_t* p = pixels_.data();
     // Four sides, each clipped on its own, in the machine's order.
-    set += clippedLine(p, ax, by, bx, by, c);
-    set += clippedLine(p, ax, ay, bx, ay, c);
-    set += clippedLine(p, bx, ay, bx, by, c);
-    set += clippedLine(p, ax, ay, ax, by, c);
+    bool changed = false;
+    set += clippedLine(p, ax, by, bx, by, c, changed);
+    set += clippedLine(p, ax, ay, bx, ay, c, changed);
+    set += clippedLine(p, bx, ay, bx, by, c, changed);
+    set += clippedLine(p, ax, ay, ax, by, c, changed);
+    if (changed) pixelsVersion_.bump();
     noteDrawing();
   }
   host_.spend(pacing::kServiceCall + set * pacing::kPixelSet);
@@ -252,9 +292,12 @@ void Screen::fillBox(float x1, float y1, float x2, float y2, int colour) {
     ay = std::clamp(ay, 0, kMaxY);
     by = std::clamp(by, 0, kMaxY);
     const std::uint8_t c = attr(colour);
+    bool changed = false;
     for (int y = ay; y <= by; ++y) {
-      std::memset(&pixels_[static_cast<std::size_t>(y) * kScreenWidth + ax], c, static_cast<std::size_t>(bx - ax + 1));
+      changed |= fillChanged(&pixels_[static_cast<std::size_t>(y) * kScreenWidth + ax], c,
+                             static_cast<std::size_t>(bx - ax + 1));
     }
+    if (changed) pixelsVersion_.bump();
     filled = static_cast<Nanos>(bx - ax + 1) * (by - ay + 1);
     noteDrawing();
   }
@@ -270,9 +313,12 @@ void Screen::drawCircle(float cx, float cy, float radius, int colour) {
   const int x0 = toCoord(cx), y0 = toCoord(cy);
   const std::uint8_t c = attr(colour);
   Nanos set = 0;
+  bool changed = false;
   auto plot = [&](int x, int y) {
     if (!onScreen(x, y)) return;
-    pixels_[static_cast<std::size_t>(y) * kScreenWidth + x] = c;
+    std::uint8_t& p = pixels_[static_cast<std::size_t>(y) * kScreenWidth + x];
+    changed |= p != c;
+    p = c;
     ++set;
   };
   // The midpoint rule with eight-fold symmetry.
@@ -295,6 +341,7 @@ void Screen::drawCircle(float cx, float cy, float radius, int colour) {
     d += 2 * a + 3;
     ++a;
   }
+  if (changed) pixelsVersion_.bump();
   noteDrawing();
   host_.spend(set * pacing::kPixelSet);
 }
@@ -318,6 +365,7 @@ void Screen::floodFill(float x, float y, int paint, int border) {
 
   std::vector<std::pair<int, int>> seeds{{sx, sy}};
   Nanos count = 0;
+  bool changed = false;
   while (!seeds.empty()) {
     const auto [seedX, row] = seeds.back();
     seeds.pop_back();
@@ -326,6 +374,7 @@ void Screen::floodFill(float x, float y, int paint, int border) {
     while (left > 0 && fillable(left - 1, row)) --left;
     while (right < kMaxX && fillable(right + 1, row)) ++right;
     for (int px = left; px <= right; ++px) {
+      changed |= pixels_[index(px, row)] != p;
       pixels_[index(px, row)] = p;
       if (marking) painted[index(px, row)] = 1;
     }
@@ -341,6 +390,7 @@ void Screen::floodFill(float x, float y, int paint, int border) {
       }
     }
   }
+  if (changed) pixelsVersion_.bump();
   noteDrawing();
   host_.spend(pacing::kServiceCall + count * pacing::kPixelFill);
 }
@@ -392,15 +442,18 @@ void Screen::putImage(float x, float y, const ImageStore& store, PutAction actio
   }
   std::uint8_t* screen = pixels_.data();
   const std::uint8_t* image = store.pixels_.data();
+  bool changed = false;
   switch (action) {
-    case PutAction::Or: blend(screen, image, px, py, w, h, [](std::uint8_t s, std::uint8_t i) { return s | i; }); break;
-    case PutAction::And: blend(screen, image, px, py, w, h, [](std::uint8_t s, std::uint8_t i) { return s & i; }); break;
+    case PutAction::Or: changed = blend(screen, image, px, py, w, h, [](auto s, auto i) { return s | i; }); break;
+    case PutAction::And: changed = blend(screen, image, px, py, w, h, [](auto s, auto i) { return s & i; }); break;
     case PutAction::Preset:
-      blend(screen, image, px, py, w, h, [](std::uint8_t, std::uint8_t i) { return static_cast<std::uint8_t>(15 - i); });
+      // Captured attributes are 0..15, where 15 - i is i ^ 15 in each byte.
+      changed = blend(screen, image, px, py, w, h, [](auto, auto i) { return i ^ kFifteens<decltype(i)>; });
       break;
-    case PutAction::Pset: blend(screen, image, px, py, w, h, [](std::uint8_t, std::uint8_t i) { return i; }); break;
-    case PutAction::Xor: blend(screen, image, px, py, w, h, [](std::uint8_t s, std::uint8_t i) { return s ^ i; }); break;
+    case PutAction::Pset: changed = blend(screen, image, px, py, w, h, [](auto, auto i) { return i; }); break;
+    case PutAction::Xor: changed = blend(screen, image, px, py, w, h, [](auto s, auto i) { return s ^ i; }); break;
   }
+  if (changed) pixelsVersion_.bump();
   if (action == PutAction::Xor && w > 0) {
     // A second Xor put of the same image at the same place shows the picture
     // from before the first one again: hold that frame back.
@@ -424,6 +477,8 @@ void Screen::copyFrame(Frame& out) const {
   out.pixels = pixels_;
   out.palette = palette_;
   out.text = text_;
+  out.pixelsVersion = pixelsVersion_.value();
+  out.paletteVersion = paletteVersion_.value();
 }
 
 }  // namespace vortaki

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,16 @@ struct TextCursor {
   int colour = 15;
 };
 
+// A count that the game thread moves and any thread may read.
+class ChangeCounter {
+ public:
+  void bump() { n_.store(n_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  std::uint64_t value() const { return n_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::uint64_t> n_{0};
+};
+
 class Screen : public FrameSource {
  public:
   explicit Screen(Host& host);
@@ -84,9 +95,12 @@ class Screen : public FrameSource {
   char* textCells() { return text_.data(); }
   Host& host() { return host_; }
   void noteDrawing() { heldFrame_ = false; lastXorStore_ = 0; }
+  // The text console changed a pixel or a text cell.
+  void notePixelsChanged() { pixelsVersion_.bump(); }
 
   bool frameHeld() const override { return heldFrame_; }
   void copyFrame(Frame& out) const override;
+  std::uint64_t frameVersion() const override { return pixelsVersion_.value() + paletteVersion_.value(); }
 
  private:
   Host& host_;
@@ -100,6 +114,7 @@ class Screen : public FrameSource {
   std::uint32_t lastXorStore_ = 0;
   int lastXorX_ = 0, lastXorY_ = 0;
   bool heldFrame_ = false;
+  ChangeCounter pixelsVersion_, paletteVersion_;
 };
 
 }  // namespace vortaki

@@ -3,12 +3,16 @@
 // window above the last row, and the machine's number format.
 #include "services/text_console.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/pacing_costs.h"
+#include "services/changing_writes.h"
 #include "services/font.h"
 #include "services/game_error.h"
 
@@ -22,6 +26,18 @@ int rowCount(const Screen& s) { return isGraphics(s) ? 30 : kTextRows80x25; }
 int windowLastRow(const Screen& s) { return rowCount(s) - 1; }
 
 constexpr int kCellPixelRows = kGlyphHeight * kScreenWidth;  // one text row of pixels
+
+// Each glyph row's eight bits as eight bytes, 1 where the bit is set,
+// leftmost pixel first in memory: times the ink, the row of a cell.
+constexpr std::array<std::uint64_t, 256> kBitsToBytes = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (unsigned x = 0; x < 8; ++x) {
+      if (bits & (0x80u >> x)) table[bits] |= std::uint64_t{1} << (8 * x);
+    }
+  }
+  return table;
+}();
 
 // Draws and moves the cursor; counts characters and scrolls for the pacing.
 class Writer {
@@ -46,36 +62,49 @@ class Writer {
   }
 
   Nanos cost() const { return characters_ * pacing::kCharacter + scrolls_ * pacing::kScroll; }
+  bool changed() const { return changed_; }
 
  private:
+  // A character that is already there changes nothing.
   void drawCell(int row, int column, char c) {
     if (!isGraphics(screen_)) {
       const char shown = glyphFor(c) != nullptr ? c : ' ';
-      screen_.textCells()[static_cast<std::size_t>(row - 1) * kTextColumns + (column - 1)] = shown;
+      char& cell = screen_.textCells()[static_cast<std::size_t>(row - 1) * kTextColumns + (column - 1)];
+      if (cell != shown) changed_ = true;
+      cell = shown;
       return;
     }
+    static_assert(kGlyphWidth == 8 && std::endian::native == std::endian::little,
+                  "a glyph row is one 64-bit word of pixels, leftmost in its low byte");
     const std::uint8_t* glyph = glyphFor(c);
-    const auto ink = static_cast<std::uint8_t>(cursor_.colour & 0x0F);
+    const auto ink = static_cast<std::uint64_t>(cursor_.colour & 0x0F);
     std::uint8_t* cell = screen_.pixelData() + static_cast<std::size_t>(row - 1) * kCellPixelRows + (column - 1) * kGlyphWidth;
+    std::uint64_t difference = 0;
     for (int y = 0; y < kGlyphHeight; ++y) {
-      const std::uint8_t bits = glyph != nullptr ? glyph[y] : 0;
+      const std::uint64_t pixels = glyph != nullptr ? kBitsToBytes[glyph[y]] * ink : 0;
       std::uint8_t* line = cell + static_cast<std::size_t>(y) * kScreenWidth;
-      for (int x = 0; x < kGlyphWidth; ++x) line[x] = (bits & (0x80 >> x)) ? ink : 0;
+      std::uint64_t before;
+      std::memcpy(&before, line, 8);
+      difference |= before ^ pixels;
+      std::memcpy(line, &pixels, 8);
     }
+    if (difference != 0) changed_ = true;
   }
 
   // Moves the window up one text row, whatever it holds; its last row is cleared.
   void scroll() {
     const int last = windowLastRow(screen_);
+    bool moved = false;
     if (isGraphics(screen_)) {
       std::uint8_t* p = screen_.pixelData();
-      std::memmove(p, p + kCellPixelRows, static_cast<std::size_t>(last - 1) * kCellPixelRows);
-      std::memset(p + static_cast<std::size_t>(last - 1) * kCellPixelRows, 0, kCellPixelRows);
+      moved = moveChanged(p, p + kCellPixelRows, static_cast<std::size_t>(last - 1) * kCellPixelRows);
+      moved |= fillChanged(p + static_cast<std::size_t>(last - 1) * kCellPixelRows, 0, kCellPixelRows);
     } else {
-      char* t = screen_.textCells();
-      std::memmove(t, t + kTextColumns, static_cast<std::size_t>(last - 1) * kTextColumns);
-      std::memset(t + static_cast<std::size_t>(last - 1) * kTextColumns, ' ', kTextColumns);
+      auto* t = reinterpret_cast<std::uint8_t*>(screen_.textCells());
+      moved = moveChanged(t, t + kTextColumns, static_cast<std::size_t>(last - 1) * kTextColumns);
+      moved |= fillChanged(t + static_cast<std::size_t>(last - 1) * kTextColumns, ' ', kTextColumns);
     }
+    if (moved) changed_ = true;
     ++scrolls_;
   }
 
@@ -83,6 +112,7 @@ class Writer {
   TextCursor& cursor_;
   Nanos characters_ = 0;
   Nanos scrolls_ = 0;
+  bool changed_ = false;
 };
 
 // The exact decimal digits of a float (at most 112 significant ones), with
@@ -129,6 +159,7 @@ void TextConsole::printText(std::string_view text, bool lineEnd) {
   if (text.size() > left && screen_.cursor().column != 1) out.lineEnd();
   for (const char c : text) out.character(c);
   if (lineEnd) out.lineEnd();
+  if (out.changed()) screen_.notePixelsChanged();
   screen_.noteDrawing();
   screen_.host().spend(pacing::kServiceCall + out.cost());
 }

@@ -38,7 +38,7 @@ void WindowHost::spend(Nanos cost) {
 
 void WindowHost::stepBoundary() {
   now_ += pacing::kDispatchPoint;
-  if (frameWanted_.load(std::memory_order_relaxed) || now_ - lastPaced_ >= kPaceQuantum) pace(true);
+  if (now_ - lastPaced_ >= kPaceQuantum || frameWanted()) pace(true);
   endCall();
 }
 
@@ -81,7 +81,12 @@ void WindowHost::handKeys() {
 
 bool WindowHost::canServeFrame() const {
   const FrameSource* frames = frames_.load(std::memory_order_relaxed);
-  return frames != nullptr && !frames->frameHeld();
+  return frames != nullptr && !frames->frameHeld() && newPicture();
+}
+
+bool WindowHost::newPicture() const {
+  const FrameSource* frames = frames_.load(std::memory_order_acquire);
+  return frames != nullptr && frames->frameVersion() != servedVersion_.load(std::memory_order_acquire);
 }
 
 void WindowHost::pace(bool boundary) {
@@ -193,7 +198,10 @@ bool WindowHost::serveWantedFrame(std::unique_lock<std::mutex>& lock) {
 
 void WindowHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) {
   keys_ = keys;
-  frames_.store(frames, std::memory_order_release);
+  {
+    std::lock_guard lock(mutex_);
+    frames_.store(frames, std::memory_order_release);
+  }
   playback_.attach(playback);
 }
 
@@ -207,16 +215,19 @@ void WindowHost::serveFrame(bool force) {
   FrameSource* frames = frames_.load(std::memory_order_acquire);
   if (frames == nullptr) return;
   if (!force) {
-    if (frames->frameHeld()) return;
+    // The picture the main thread has already: no copy, and the request stands.
+    if (frames->frameHeld() || !newPicture()) return;
     if (!frameWanted_.exchange(false, std::memory_order_acq_rel)) return;
   }
   frames->copyFrame(*staging_);
+  servedVersion_.store(staging_->version(), std::memory_order_release);
   {
     std::lock_guard lock(frameMutex_);
     std::swap(staging_, slot_);
     slotFresh_ = true;
   }
   frameReady_.notify_all();
+  if (frameReadyCallback_) frameReadyCallback_();
 }
 
 bool WindowHost::takeFrame(std::unique_ptr<Frame>& shown, Nanos wait) {
@@ -226,14 +237,14 @@ bool WindowHost::takeFrame(std::unique_ptr<Frame>& shown, Nanos wait) {
   if (!slotFresh_) return false;
   slotFresh_ = false;
   std::swap(shown, slot_);
-  // slot_ now holds the picture shown before: nothing to draw if it is the same.
-  return !samePicture(*shown, *slot_);
+  return true;
 }
 
 void WindowHost::gameFinished() {
   finished_.store(true, std::memory_order_release);
   { std::lock_guard lock(frameMutex_); }
   frameReady_.notify_all();
+  if (frameReadyCallback_) frameReadyCallback_();
 }
 
 void WindowHost::pressKey(const KeyEvent& key) {
@@ -260,8 +271,15 @@ void WindowHost::requestStop() {
 
 void WindowHost::requestFrame() {
   frameWanted_.store(true, std::memory_order_release);
-  { std::lock_guard lock(mutex_); }
-  wake_.notify_all();
+  bool fresh = false;
+  {
+    // Under mutex_: the game, when it waits, looked at the picture under it
+    // too, and cannot detach the screen meanwhile.
+    std::lock_guard lock(mutex_);
+    fresh = newPicture();
+  }
+  // A picture the main thread has already does not wake the game.
+  if (fresh) wake_.notify_all();
 }
 
 }  // namespace vortaki

@@ -75,11 +75,17 @@ class WindowHost : public Host {
   void requestStop();
   // As fast as the machine allows: no sleeps, the real clock put on instead.
   void setFastForward(bool on);
-  // Asks for a picture at the game's next step boundary.
+  // Asks for the next new picture: the game hands it over at the first step
+  // boundary (or wait) at which the screen holds one the main thread has not
+  // had, which may be at once; until then the request stands, and wakes no one.
   void requestFrame();
   // Waits up to `wait` for a picture asked for and swaps it into `shown`.
   // False when no new picture came (`shown` is then unchanged).
   bool takeFrame(std::unique_ptr<Frame>& shown, Nanos wait);
+  // Called on the game thread whenever a picture is ready to take or the
+  // game has finished, so the main thread can sleep until then. Set it
+  // before the game starts.
+  void onFrameReady(std::function<void()> ready) { frameReadyCallback_ = std::move(ready); }
   // The game thread is done (RunProgram returned or threw).
   void gameFinished();
   bool finished() const { return finished_.load(std::memory_order_acquire); }
@@ -98,7 +104,9 @@ class WindowHost : public Host {
   // previous call's; else at the next call. So a key stamped with that time
   // and scheduled on the headless host arrives at the very same call.
   void handKeys();
-  bool frameWanted() const { return frameWanted_.load(std::memory_order_acquire); }
+  // A picture is asked for and the screen has one not yet handed over.
+  bool frameWanted() const { return frameWanted_.load(std::memory_order_acquire) && newPicture(); }
+  bool newPicture() const;
 
   // Holds emulated time to the real clock; at a step boundary it serves
   // the picture asked for, and serves pictures while it sleeps.
@@ -153,8 +161,12 @@ class WindowHost : public Host {
   std::condition_variable frameReady_;
   std::unique_ptr<Frame> slot_ = std::make_unique<Frame>();
   bool slotFresh_ = false;
+  // The version of the picture handed over last (none yet: the first is new).
+  std::atomic<std::uint64_t> servedVersion_{~std::uint64_t{0}};
+  std::function<void()> frameReadyCallback_;
 
-  // The picture source, as attached.
+  // The picture source, as attached (stored under mutex_, so the main thread
+  // may look at it under mutex_ while the game detaches it).
   std::atomic<FrameSource*> frames_{nullptr};
 
   WindowPlayback playback_;

@@ -3,6 +3,7 @@
 // audio callback. The command line is in command_line.cpp.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,11 @@
 namespace vortaki {
 namespace {
 
-// How long the main thread waits at a refresh for the picture it asked for.
-constexpr Nanos kFrameWait = 8'000'000;
+// The game's "a picture is ready" event, registered at start.
+constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);
+Uint32 kFrameEvent = kNoEvent;
+// With nothing asked of it, the main thread still looks round this often.
+constexpr int kIdleWaitMs = 1000;
 
 TimeOfDay localTimeOfDay() {
   const auto now = std::chrono::system_clock::now();
@@ -109,70 +113,85 @@ class MainLoop {
     if (settings.gamepad) pads_.start();
   }
 
+  // Sleeps in SDL's event wait until something happens: an SDL event, a
+  // picture handed over (the game pushes kFrameEvent), or the next refresh
+  // at which a new picture may be asked for. A picture is shown as soon as
+  // it is handed over, at most one per refresh (our own limiter, for drivers
+  // that do not pace to the display); a game whose picture stands still
+  // wakes no one.
   void run() {
     using Steady = std::chrono::steady_clock;
     const Steady::time_point start = Steady::now();
-    std::int64_t refresh = 0;
+    const auto period = std::chrono::nanoseconds(frameToNanos(1));
+    Steady::time_point nextAsk = start;
+    Steady::time_point toggleAt{};  // the refresh at which Alt+Enter switches
+    bool asked = false;
     while (!quit_) {
-      // Events until the next refresh: our own limiter, for drivers that
-      // do not pace to the display.
-      ++refresh;
-      Steady::time_point next = start + std::chrono::nanoseconds(frameToNanos(refresh));
-      const Steady::time_point now = Steady::now();
-      if (next < now) {  // late: go on from the next refresh to come
-        refresh = static_cast<std::int64_t>((now - start) / std::chrono::nanoseconds(frameToNanos(1))) + 1;
-        next = start + std::chrono::nanoseconds(frameToNanos(refresh));
+      if (!asked && !host_.finished() && Steady::now() >= nextAsk) {
+        host_.requestFrame();
+        asked = true;
       }
-      pumpUntil(next);
-      if (quit_) break;
-      if (toggleWanted_) {
-        video_.toggleFullscreen();
-        toggleWanted_ = false;
-        redraw_ = true;
+      // Alt+Enter switches at the next refresh: presses in between cancel in pairs.
+      if (toggleWanted_ && toggleAt == Steady::time_point{}) toggleAt = start + period * ((Steady::now() - start) / period + 1);
+      const auto msUntil = [](Steady::time_point t) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Steady::now()).count();
+        return static_cast<int>(std::clamp<std::int64_t>(left, 0, kIdleWaitMs));
+      };
+      int timeout = kFrameEvent == kNoEvent ? 1 : kIdleWaitMs;
+      if (!asked) timeout = msUntil(nextAsk);
+      if (toggleAt != Steady::time_point{}) timeout = std::min(timeout, msUntil(toggleAt));
+      if (const std::optional<Nanos> due = pads_.nextRepeat()) {  // a held pad button repeats
+        timeout = std::min(timeout, msUntil(Steady::time_point(std::chrono::nanoseconds(*due))));
       }
-      refresh_();
-    }
-  }
-
- private:
-  void pumpUntil(std::chrono::steady_clock::time_point until) {
-    for (;;) {
-      const auto left = until - std::chrono::steady_clock::now();
-      if (left <= std::chrono::steady_clock::duration::zero()) return;
-      const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, ms) != 0) {
+      if (SDL_WaitEventTimeout(&event, timeout) != 0) {
         handle(event);
         while (SDL_PollEvent(&event) != 0) handle(event);
         keys_.flush();
       }
       pads_.repeat(steadyNanos());
-      if (quit_) return;
-    }
-  }
-
-  void refresh_() {
-    if (host_.finished()) {
-      if (!farewell_) {
-        if (host_.takeFrame(shown_, 0)) video_.show(*shown_);
-        // Ended some other way than through the farewell page: close.
-        if (!host_.ended()) quit_ = true;
-        farewell_ = true;
+      if (quit_) break;
+      if (toggleAt != Steady::time_point{} && Steady::now() >= toggleAt) {
+        if (toggleWanted_) {
+          video_.toggleFullscreen();
+          redraw_ = true;
+        }
+        toggleWanted_ = false;
+        toggleAt = {};
+      }
+      if (kFrameEvent == kNoEvent) frameReady_ = true;  // no event of our own: look at every refresh
+      if (frameReady_) {
+        frameReady_ = false;
+        if (host_.finished()) {
+          farewell();
+        } else if (host_.takeFrame(shown_, 0)) {
+          video_.show(*shown_);
+          redraw_ = false;
+          asked = false;
+          // The next refresh to come after this one.
+          const Steady::time_point now = Steady::now();
+          nextAsk = start + period * ((now - start) / period + 1);
+        }
       }
       if (redraw_) video_.redraw(*shown_);
       redraw_ = false;
-      return;
     }
-    host_.requestFrame();
-    if (host_.takeFrame(shown_, kFrameWait)) {
-      video_.show(*shown_);
-    } else if (redraw_) {
-      video_.redraw(*shown_);
-    }
-    redraw_ = false;
+  }
+
+ private:
+  void farewell() {
+    if (farewell_) return;
+    if (host_.takeFrame(shown_, 0)) video_.show(*shown_);
+    // Ended some other way than through the farewell page: close.
+    if (!host_.ended()) quit_ = true;
+    farewell_ = true;
   }
 
   void handle(const SDL_Event& event) {
+    if (event.type == kFrameEvent) {
+      frameReady_ = true;
+      return;
+    }
     switch (event.type) {
       case SDL_QUIT:
         quit_ = true;
@@ -253,6 +272,7 @@ class MainLoop {
   bool farewell_ = false;
   bool redraw_ = false;
   bool toggleWanted_ = false;  // Alt+Enter pressed since the last refresh
+  bool frameReady_ = false;
 };
 
 // The settings file, then the command line over it.
@@ -341,6 +361,12 @@ int runWindow(const CommandLine& options, const Settings& settings) {
       if (!plan.recording) std::fprintf(stderr, "vortaki: cannot record: %s\n", error.c_str());
     }
     if (plan.recording) host.observeKeys([&plan](Nanos at, const KeyEvent& key) { plan.recording->press(at, key); });
+    kFrameEvent = SDL_RegisterEvents(1);
+    host.onFrameReady([] {
+      SDL_Event ready{};
+      ready.type = kFrameEvent;
+      SDL_PushEvent(&ready);
+    });
     host.startPlayback();
     // The game starts building its first picture while the window opens,
     // which takes a good part of a second on a software renderer.

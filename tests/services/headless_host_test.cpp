@@ -28,6 +28,7 @@ struct KeyRecorder : KeySink {
 struct HeldFrames : FrameSource {
   bool frameHeld() const override { return held; }
   void copyFrame(Frame&) const override {}
+  std::uint64_t frameVersion() const override { return 0; }
   bool held = false;
 };
 

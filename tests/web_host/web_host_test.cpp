@@ -47,6 +47,7 @@ class CountingFrames : public FrameSource {
     out.mode = ScreenMode::Graphics640x480;
     out.pixels[0] = picture;
   }
+  std::uint64_t frameVersion() const override { return picture; }
   bool held = false;
   std::uint8_t picture = 1;
 };

@@ -60,11 +60,14 @@ struct Keys : KeySink {
 
 struct Picture : FrameSource {
   std::atomic<bool> held{false};
+  std::atomic<std::uint64_t> version{0};
   std::uint8_t attribute = 1;
   bool frameHeld() const override { return held; }
+  std::uint64_t frameVersion() const override { return version; }
   void copyFrame(Frame& out) const override {
     out.mode = ScreenMode::Graphics640x480;
     out.pixels.fill(attribute);
+    out.pixelsVersion = version;
   }
 };
 
@@ -192,12 +195,17 @@ TEST_F(HostFixture, PicturesAreHandedOverAtBoundariesButNeverWhileHeld) {
   EXPECT_EQ(shown->mode, ScreenMode::Graphics640x480);
   EXPECT_EQ(shown->pixels[1234], 1);
 
-  host.requestFrame();  // the same picture again: nothing new to draw
-  EXPECT_FALSE(host.takeFrame(shown, 5 * kNanosPerSecond));
+  host.requestFrame();  // the same picture again: nothing handed over
+  EXPECT_FALSE(host.takeFrame(shown, 100'000'000));
 
-  picture.held = true;
+  picture.held = true;  // a new picture, but held
+  picture.version = 1;
   host.requestFrame();
   EXPECT_FALSE(host.takeFrame(shown, 100'000'000));
+
+  picture.held = false;  // the request still stands
+  EXPECT_TRUE(host.takeFrame(shown, 5 * kNanosPerSecond));
+  EXPECT_EQ(shown->pixelsVersion, 1u);
   done = true;
   host.requestStop();
   game.join();
