@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
-# Measures the CPU the game in its window takes while it waits for a key
-# (the title's menu, the options page, the play loop between shots) under a
-# private Xvfb, and the time from start to the first title picture.
-#   bench/window_cpu.sh [build dir]      (default: build)
+# Measures what the game in its window costs while it waits for a key (the
+# title's menu, the options page, the instructions page, the play loop between
+# shots) under a private Xvfb, thread by thread, with the wakeups of each,
+# and the time from start to the first title picture.
+#   bench/window_cpu.sh [build dir] [scale] [seconds]   (default: build 2 5)
+# Scale 1 gives Xvfb a 1024 x 768 screen (a 1x window), scale 2 a 1600 x 1200
+# one (the game opens its 2x window, 1280 x 960). Each result is one line of
+# key=value pairs, for bench/run; CPU is in % of one core, from the kernel's
+# run time of each thread (/proc/PID/task/TID/schedstat, nanoseconds), and
+# wakeups per second are the threads' context switches.
 # Extra environment is passed on, e.g. SDL_RENDER_DRIVER=software.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
+scale=${2:-2}
+seconds=${3:-5}
 binary=$build/vortaki
 [[ -x $binary ]] || { echo "no $binary: build the vortaki target first" >&2; exit 1; }
 for tool in Xvfb xdotool xwd convert; do
   command -v $tool >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
+case $scale in
+  1) screen=1024x768x24 ;;
+  2) screen=1600x1200x24 ;;
+  *) echo "scale 1 or 2" >&2; exit 1 ;;
+esac
 
 display=
 for n in $(seq 90 140); do
   if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
 done
 [[ -n $display ]] || { echo "no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 game=
 cleanup() {
@@ -29,19 +42,52 @@ trap cleanup EXIT
 for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
 export DISPLAY=$display
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$game/stat"; }
-# CPU of the game as a percentage of one core over the next $1 seconds.
+# The window, looked up afresh each time: SDL may replace it while it opens.
+window() { xdotool search --name '^VORTAKI$' 2>/dev/null | tail -1 || true; }
+key() {
+  local wid
+  wid=$(window)
+  [[ -n $wid ]] || { echo "the window is gone" >&2; exit 1; }
+  xdotool key --window "$wid" "$1"
+}
+
+# One line per thread: name, run time in ns, context switches.
+threads() {
+  local t name
+  for t in /proc/"$1"/task/*; do
+    [[ -r $t/schedstat ]] || continue
+    name=$(tr ' ' '_' <"$t/comm")
+    [[ ${t##*/} == "$1" ]] && name=main
+    awk -v n="$name" -v tid="${t##*/}" 'FNR == NR { run = $1; next }
+      /^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ { sw += $2 }
+      END { print tid, n, run, sw }' "$t/schedstat" "$t/status" 2>/dev/null || true
+  done
+}
+# CPU and wakeups of the game, thread by thread, and of Xvfb, over $2 seconds.
 measure() {
-  local before after
-  before=$(cpu_ticks)
-  sleep "$1"
-  after=$(cpu_ticks)
-  awk -v d=$((after - before)) -v t="$ticks" -v s="$1" 'BEGIN { printf "%.1f", 100 * d / t / s }'
+  local label=$1 before after xbefore xafter
+  before=$(threads "$game")
+  xbefore=$(awk '{ print $1 }' /proc/$xvfb/schedstat)
+  sleep "$seconds"
+  after=$(threads "$game")
+  xafter=$(awk '{ print $1 }' /proc/$xvfb/schedstat)
+  awk -v label="$label" -v scale="$scale" -v s="$seconds" -v xd=$((xafter - xbefore)) '
+    FNR == NR { run[$1] = $3; sw[$1] = $4; next }
+    ($1 in run) {
+      name = $2; if (name != "main" && name != "game" && name != "playback") name = "other"
+      cpu[name] += ($3 - run[$1]) / 1e7 / s; total += ($3 - run[$1]) / 1e7 / s
+      wake[name] += ($4 - sw[$1]) / s; wakes += ($4 - sw[$1]) / s
+    }
+    END {
+      printf "state=%s scale=%d cpu=%.2f main=%.2f game=%.2f playback=%.2f other=%.2f", label, scale, total, cpu["main"], cpu["game"], cpu["playback"], cpu["other"]
+      printf " wakeups=%.0f main_wakeups=%.0f game_wakeups=%.0f playback_wakeups=%.0f other_wakeups=%.0f xvfb=%.2f\n", wakes, wake["main"], wake["game"], wake["playback"], wake["other"], xd / 1e7 / s
+    }' <(echo "$before") <(echo "$after")
 }
 # The title's tiled background shows at its top-left corner: not black.
 title_shown() {
-  local wid=$1
+  local wid
+  wid=$(window)
+  [[ -n $wid ]] || return 1
   xwd -id "$wid" -silent 2>/dev/null | convert xwd:- -crop 40x40+0+0 -format '%[fx:maxima]' info: 2>/dev/null |
     awk '{ exit !($1 > 0.1) }'
 }
@@ -49,24 +95,27 @@ title_shown() {
 start=$(date +%s.%N)
 "$binary" >/dev/null 2>&1 &
 game=$!
-wid=
 for _ in $(seq 200); do
-  wid=$(xdotool search --name '^VORTAKI$' 2>/dev/null | head -1 || true)
-  [[ -n $wid ]] && break
+  [[ -n $(window) ]] && break
   sleep 0.01
 done
-[[ -n $wid ]] || { echo "no window" >&2; exit 1; }
-for _ in $(seq 300); do title_shown "$wid" && break; sleep 0.01; done
+[[ -n $(window) ]] || { echo "no window" >&2; exit 1; }
+for _ in $(seq 300); do title_shown && break; sleep 0.01; done
 first=$(date +%s.%N)
-awk -v a="$start" -v b="$first" 'BEGIN { printf "start to first title picture: %.2f s (target under 0.6 s)\n", b - a }'
+awk -v a="$start" -v b="$first" -v scale="$scale" 'BEGIN { printf "state=start scale=%d first_picture=%.3f\n", scale, b - a }'
 
 sleep 6  # the logo slides in; then the menu waits for a key
-echo "menu, waiting for a key:        $(measure 5) % of one core (target under 3 %)"
-xdotool key --window "$wid" 12   # "3": the options page
+measure menu
+key 12   # "3": the options page
 sleep 2
-echo "options page, waiting:          $(measure 5) % of one core"
-xdotool key --window "$wid" 14   # "5": back to the title
+measure options
+key 14   # "5": back to the title
 sleep 3
-xdotool key --window "$wid" 10   # "1": play
+key 11   # "2": the instructions page
+sleep 2
+measure instructions
+key 65   # space: back to the title
+sleep 3
+key 10   # "1": play
 sleep 4
-echo "play loop between shots:        $(measure 5) % of one core"
+measure play

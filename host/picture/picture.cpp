@@ -80,6 +80,24 @@ void drawPicture(const Picture& picture, const PixelRows& target, int maxScale) 
   }
 }
 
+std::uint16_t changedAttributes(const ColourTable& a, const ColourTable& b) {
+  std::uint16_t changed = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) changed = static_cast<std::uint16_t>(changed | 1u << i);
+  }
+  return changed;
+}
+
+void attributesByRow(const Picture& picture, std::vector<std::uint16_t>& rows) {
+  rows.assign(static_cast<std::size_t>(picture.height), 0);
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* row = picture.attributes + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    unsigned held = 0;
+    for (int x = 0; x < kScreenWidth; ++x) held |= 1u << (row[x] & 15u);
+    rows[static_cast<std::size_t>(y)] = static_cast<std::uint16_t>(held);
+  }
+}
+
 void frameToRgb(const Frame& frame, std::vector<std::uint8_t>& rgb, int& width, int& height) {
   std::vector<std::uint8_t> page;
   const Picture picture = pictureOf(frame, page);

@@ -54,6 +54,12 @@ struct Band {
 };
 Band drawPictureRows(const Picture& picture, const PixelRows& target, const Placement& placement, int first, int last);
 
+// For a change of palette alone: the attributes whose colours differ, one
+// bit per attribute, and which attributes each picture row holds, so only
+// the rows that show a changed colour need drawing again.
+std::uint16_t changedAttributes(const ColourTable& a, const ColourTable& b);
+void attributesByRow(const Picture& picture, std::vector<std::uint16_t>& rows);
+
 // The frame as 8-bit RGB, 3 bytes a pixel, row-major, 640 x 480 or 640 x 400.
 void frameToRgb(const Frame& frame, std::vector<std::uint8_t>& rgb, int& width, int& height);
 

@@ -2,6 +2,7 @@
 // on its own thread, the speaker's playback on a third, the sound in SDL's
 // audio callback. The command line is in command_line.cpp.
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +68,7 @@ void writeStateAtExit(const WindowHost& host, Machine& machine) {
 }
 
 void runGame(WindowHost& host) {
+  pthread_setname_np(pthread_self(), "game");  // as the measurements name it
   try {
     Machine machine(host);
     try {

@@ -1,6 +1,8 @@
 // The playback thread's loop and its doze while the speaker has nothing to play.
 #include "host/window/window_playback.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 namespace vortaki {
@@ -22,7 +24,10 @@ constexpr Nanos kIdleSleep = 500'000'000;
 void WindowPlayback::start() {
   if (thread_.joinable()) return;
   quit_ = false;
-  thread_ = std::thread([this] { loop(); });
+  thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "playback");  // as the measurements name it
+    loop();
+  });
 }
 
 void WindowPlayback::stop() {

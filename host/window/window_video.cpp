@@ -110,6 +110,10 @@ bool WindowVideo::sizeWithinLimit() {
 
 void WindowVideo::show(const Frame& frame) {
   if (window_ == nullptr || !sizeWithinLimit()) return;
+  if (shown_.valid && frame.mode == shown_.mode && frame.pixelsVersion == shown_.pixelsVersion) {
+    showPaletteChange(frame);
+    return;
+  }
   if (renderer_ == nullptr) {
     drawToSurface(frame);
     return;
@@ -122,7 +126,68 @@ void WindowVideo::show(const Frame& frame) {
   if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) return;
   drawPicture(picture, PixelRows{static_cast<std::uint8_t*>(pixels), pitch, kScreenWidth, height_});
   SDL_UnlockTexture(texture_);
+  remember(frame, picture);
   present();
+}
+
+void WindowVideo::remember(const Frame& frame, const Picture& picture) {
+  shown_.valid = true;
+  shown_.mode = frame.mode;
+  shown_.pixelsVersion = frame.pixelsVersion;
+  shown_.colours = picture.colours;
+}
+
+void WindowVideo::showPaletteChange(const Frame& frame) {
+  // The text screen's colours are fixed: the same pixels are the same picture.
+  if (frame.mode != ScreenMode::Graphics640x480) return;
+  const Picture picture = pictureOf(frame, page_);
+  const std::uint16_t changed = changedAttributes(picture.colours, shown_.colours);
+  if (changed == 0) return;
+  SDL_Surface* surface = nullptr;
+  if (renderer_ == nullptr) {
+    surface = SDL_GetWindowSurface(window_);
+    // A new surface (the window was resized) holds nothing yet.
+    if (!isXrgb(surface) || surface != shown_.surface || surface->w != shown_.w || surface->h != shown_.h) {
+      drawToSurface(frame);
+      return;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  }
+  if (rowAttributesOf_ != frame.pixelsVersion) {
+    attributesByRow(picture, rowAttributes_);
+    rowAttributesOf_ = frame.pixelsVersion;
+  }
+  shown_.colours = picture.colours;
+  std::vector<SDL_Rect> rects;
+  const auto changes = [&](int y) { return y < picture.height && (rowAttributes_[static_cast<std::size_t>(y)] & changed) != 0; };
+  for (int first = 0; first < picture.height; ++first) {
+    if (!changes(first)) continue;
+    int last = first + 1;
+    while (changes(last)) ++last;
+    if (surface != nullptr) {
+      const PixelRows target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+      const Placement at = placePicture(surface->w, surface->h, picture.height);
+      const Band band = drawPictureRows(picture, target, at, first, last);
+      const int left = std::max(at.x, 0);
+      rects.push_back({left, band.y, std::min(at.x + kScreenWidth * at.scale, surface->w) - left, band.height});
+    } else {
+      const SDL_Rect rows{0, first, kScreenWidth, last - first};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) == 0) {
+        drawPictureRows(picture, PixelRows{static_cast<std::uint8_t*>(pixels), pitch, kScreenWidth, last - first},
+                        Placement{1, 0, -first}, first, last);
+        SDL_UnlockTexture(texture_);
+      }
+    }
+    first = last;
+  }
+  if (surface != nullptr) {
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  } else {
+    present();
+  }
 }
 
 void WindowVideo::redraw(const Frame& frame) {
@@ -162,6 +227,10 @@ void WindowVideo::drawToSurface(const Frame& frame) {
   drawPicture(picture, PixelRows{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h},
               maxScale_);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  remember(frame, picture);
+  shown_.surface = surface;
+  shown_.w = surface->w;
+  shown_.h = surface->h;
   SDL_UpdateWindowSurface(window_);
 }
 

@@ -42,12 +42,27 @@ class WindowVideo {
   bool sizeWithinLimit();
   void present();
   void drawToSurface(const Frame& frame);
+  // The same pixels as the picture shown, another palette: only the rows
+  // holding a changed colour are drawn and uploaded.
+  void showPaletteChange(const Frame& frame);
+  void remember(const Frame& frame, const Picture& picture);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: drawn straight into the window surface
   SDL_Texture* texture_ = nullptr;
   std::vector<std::uint8_t> page_;  // the text screen's picture
   int height_ = kScreenHeight;
+  // What the window shows, for a change of palette alone.
+  struct Shown {
+    bool valid = false;
+    ScreenMode mode = ScreenMode::Text;
+    std::uint64_t pixelsVersion = 0;
+    ColourTable colours{};
+    const SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;
+  } shown_;
+  std::vector<std::uint16_t> rowAttributes_;  // of the pixels shown, once asked for
+  std::uint64_t rowAttributesOf_ = ~std::uint64_t{0};
   bool fullscreen_ = false;
   int maxScale_ = 0;
   int windowedW_ = 0, windowedH_ = 0;

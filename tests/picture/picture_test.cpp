@@ -149,6 +149,25 @@ TEST(DrawPicture, ABandOfRowsTouchesOnlyItsOwnWindowRows) {
   }
 }
 
+TEST(PaletteChange, FindsTheRowsThatShowAChangedColour) {
+  std::vector<std::uint8_t> attributes(std::size_t{kScreenWidth} * kScreenHeight, 0x10);  // attribute 0
+  attributes[5 * kScreenWidth + 639] = 3;
+  attributes[7 * kScreenWidth] = 0xF3;  // only the low four bits count
+  attributes[7 * kScreenWidth + 1] = 12;
+  std::vector<std::uint16_t> rows;
+  attributesByRow(Picture{attributes.data(), kScreenHeight, {}}, rows);
+  ASSERT_EQ(rows.size(), std::size_t{kScreenHeight});
+  EXPECT_EQ(rows[0], 0x0001);
+  EXPECT_EQ(rows[5], 0x0009);
+  EXPECT_EQ(rows[7], 0x1009);
+
+  ColourTable before{}, after{};
+  after[3] = 1;
+  after[15] = 2;
+  EXPECT_EQ(changedAttributes(before, after), 0x8008);
+  EXPECT_EQ(changedAttributes(after, after), 0);
+}
+
 TEST(FrameToRgb, ShowsWhatThePlayerSees) {
   HeadlessHost host;
   Screen screen{host};
