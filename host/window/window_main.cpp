@@ -110,7 +110,7 @@ class MainLoop {
         controls_(controls),
         playing_(playing),
         keys_([this](const KeyEvent& k) { toGame(k); }),
-        pads_([this](const KeyEvent& k) { toGame(k); }, numLockOn) {
+        pads_([this](const KeyEvent& k) { fromPad(k); }, numLockOn) {
     bindKeys(keys_, settings);
     if (settings.gamepad) pads_.start();
   }
@@ -255,6 +255,12 @@ class MainLoop {
   // A paused machine takes no keys, nor one that shows a recording.
   void toGame(const KeyEvent& key) {
     if (!controls_.paused() && !playing_) host_.pressKey(key);
+  }
+
+  // A pad's button closes the farewell page as a key does.
+  void fromPad(const KeyEvent& key) {
+    if (farewell_) quit_ = true;
+    else toGame(key);
   }
 
   // A recording shown: Tab held speeds it up, Esc ends it.

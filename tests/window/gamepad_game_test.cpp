@@ -12,6 +12,7 @@
 #include "host/picture/picture.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_gamepad.h"
+#include "tests/support/virtual_pad.h"
 #include "host/window/window_host.h"
 #include "services/machine.h"
 #include "tests/support/x_session.h"
@@ -40,15 +41,7 @@ class PadGame : public ::testing::Test {
       host_.gameFinished();
     });
     ASSERT_TRUE(pads_.start());
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = "test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = testing::attachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     joystick_ = SDL_JoystickOpen(index);
     ASSERT_NE(joystick_, nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/window/window_gamepad.h"
+#include "tests/support/virtual_pad.h"
 
 namespace vortaki {
 namespace {
@@ -38,15 +39,7 @@ class VirtualPad : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     ASSERT_TRUE(pads_.start());
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    desc.name = "test pad";
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
+    index_ = testing::attachVirtualPad();
     ASSERT_GE(index_, 0) << SDL_GetError();
     joystick_ = SDL_JoystickOpen(index_);  // our handle, to move its inputs
     ASSERT_NE(joystick_, nullptr);
