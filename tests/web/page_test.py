@@ -23,6 +23,7 @@ CLOCK = "12:00:00.00"
 SETTLED_MENU = 12.0   # emulated seconds: the title has slid in and its credits are done
 PULSING = 5           # the menu's pulsing attribute
 ARGS = {}
+STALLED = "stalls pulled the page's clock forward"
 
 
 def read_png_rgb(path):
@@ -74,6 +75,21 @@ def after_rest(samples, rest=24000):
         else:
             silent = 0
     return None
+
+
+def notes(samples, start, count):
+    """The first `count` runs of sound from `start` on, as [begin, end) pairs."""
+    found, i = [], start
+    while len(found) < count and i < len(samples):
+        while i < len(samples) and samples[i] == 0:
+            i += 1
+        begin = i
+        while i < len(samples) and samples[i] != 0:
+            i += 1
+        if i >= len(samples):
+            break  # cut off by the end of the capture
+        found.append((begin, i))
+    return found
 
 
 def seconds(nanos):
@@ -140,7 +156,7 @@ class WebPage(unittest.TestCase):
     def assertSameAsReplay(self, keys, skip=None, what="picture"):
         """The picture on the canvas is the replay's at the same emulated moment."""
         stalls = self.browser.evaluate("vortakiPage.test.stalls()")
-        self.assertEqual(stalls, [], "stalls pulled the page's clock forward ([at, by] in ns): no replay matches")
+        self.assertEqual(stalls, [], STALLED + " ([at, by] in ns): no replay matches")
         at, width, height, rgba, attributes = self.picture()
         rwidth, rheight, rgb = self.replay.picture(at, keys)
         self.assertEqual((width, height), (rwidth, rheight))
@@ -167,17 +183,22 @@ class WebPage(unittest.TestCase):
     def test_2_intro_tune_as_the_replay_sounds_it(self):
         # The page's sound settles in its first second (the browser's audio
         # buffering grows, and the sound is placed anew to follow it): the
-        # tune's second phrase, after its first long rest, is compared.
+        # tune's second phrase, after its first long rest, is compared, note
+        # by note from each note's first sample. A change may reach the
+        # renderer a sample late when the browser's callbacks bunch up.
         data = base64.b64decode(self.browser.evaluate("vortakiPage.test.sound()"))
         page = struct.unpack("<%dh" % (len(data) // 2), data)
         replay = self.replay.sound(6)
-        notes = 48000 * 7 // 10  # the phrase's first notes
         start_page, start_replay = after_rest(page), after_rest(replay)
         self.assertIsNotNone(start_page, "no rest in the page's sound")
-        self.assertGreaterEqual(len(page) - start_page, notes, "too few samples captured")
-        self.assertEqual(page[start_page:start_page + notes], replay[start_replay:start_replay + notes])
+        page_notes, replay_notes = notes(page, start_page, 4), notes(replay, start_replay, 4)
+        self.assertEqual(len(page_notes), 4, "too few samples captured")
+        for i, ((p0, p1), (r0, r1)) in enumerate(zip(page_notes, replay_notes)):
+            self.assertLessEqual(abs((p0 - start_page) - (r0 - start_replay)), 1, "note %d starts elsewhere" % i)
+            self.assertLessEqual(abs((p1 - p0) - (r1 - r0)), 1, "note %d lasts another time" % i)
+            length = min(p1 - p0, r1 - r0)
+            self.assertEqual(page[p0:p0 + length], replay[r0:r0 + length], "note %d sounds otherwise" % i)
         delay = (start_page - start_replay) / 48
-
         print("sound handed to Web Audio %.1f ms after its emulated time" % delay, file=sys.stderr)
 
     def test_3_one_gives_the_play_screen(self):
@@ -211,5 +232,16 @@ class WebPage(unittest.TestCase):
 
 if __name__ == "__main__":
     ARGS["web"], ARGS["replay"] = sys.argv[1], sys.argv[2]
-    # One page session: each step goes on from where the one before left the game.
-    unittest.main(argv=sys.argv[:1], verbosity=2, failfast=True)
+    # One page session: each step goes on from where the one before left the
+    # game. A machine too busy to keep the page's thread going pulls its
+    # clock forward, and no replay follows that run: it is played once more.
+    for attempt in (1, 2):
+        suite = unittest.defaultTestLoader.loadTestsFromTestCase(WebPage)
+        result = unittest.TextTestRunner(verbosity=2, failfast=True).run(suite)
+        stalled = any(STALLED in text for _, text in result.failures)
+        if not stalled or attempt == 2:
+            break
+        print("the page's clock was pulled forward: playing the session once more", file=sys.stderr)
+    passed = result.testsRun - len(result.failures) - len(result.errors)
+    print("web page: %d passed, %d failed" % (passed, suite.countTestCases() - passed))
+    sys.exit(0 if result.wasSuccessful() else 1)
