@@ -166,7 +166,7 @@ void WindowVideo::showPaletteChange(const Frame& frame) {
     while (changes(last)) ++last;
     if (surface != nullptr) {
       const PixelRows target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
-      const Placement at = placePicture(surface->w, surface->h, picture.height);
+      const Placement at = placePicture(surface->w, surface->h, picture.height, maxScale_);
       const Band band = drawPictureRows(picture, target, at, first, last);
       const int left = std::max(at.x, 0);
       rects.push_back({left, band.y, std::min(at.x + kScreenWidth * at.scale, surface->w) - left, band.height});

@@ -231,4 +231,29 @@ TEST_F(BigScreen, TheScaleComesFromTheFileAndTheCommandLineOverIt) {
   EXPECT_EQ(sizeWith({"--scale", "2"}), "1280x960");
 }
 
+class HugeScreen : public ControlsInXvfb {
+ protected:
+  std::string screenSize() const override { return "2400x1800x24"; }
+};
+
+// A window with room for 2x keeps the player's 1x.
+TEST_F(HugeScreen, AFixedScaleHoldsInALargerWindow) {
+  startWindow({VORTAKI_BINARY_DIR "/vortaki", "--scale", "1"}, {"SDL_AUDIODRIVER=dummy"}, output_);
+  runCommand(onDisplay("xdotool windowsize --sync " + window_ + " 1300 1000"));
+  // The title's tiles at 1x in the middle, black all round.
+  Picture title;
+  ASSERT_TRUE(waitFor(
+      [](const Picture& p) {
+        return p.width == 1300 && p.lit((p.width - 640) / 2 + 1, (p.height - 480) / 2, (p.width - 640) / 2 + 200,
+                                        (p.height - 480) / 2 + 460) > 20000;
+      },
+      10s));
+  std::this_thread::sleep_for(1500ms);  // and the title's pictures drawn into it since
+  title = capture();
+  const int x = (title.width - 640) / 2, y = (title.height - 480) / 2;
+  EXPECT_EQ(title.lit(0, 0, title.width, y) + title.lit(0, y + 480, title.width, title.height) + title.lit(0, y, x, y + 480) +
+                title.lit(x + 640, y, title.width, y + 480),
+            0);
+}
+
 }  // namespace
