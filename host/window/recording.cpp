@@ -59,6 +59,10 @@ void RecordingFile::press(Nanos at, const KeyEvent& key) {
   }
 }
 
+void RecordingFile::stopped(Nanos at) {
+  if (fd_ >= 0) write(replay::RecordingWriter::stopLine(at));
+}
+
 std::string recordingsDirectory(std::string& error) {
   fs::path base;
   if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {

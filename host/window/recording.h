@@ -26,6 +26,8 @@ class RecordingFile {
   // A press the game took at emulated time `at` (the game thread). A write
   // that fails ends the recording with one message.
   void press(Nanos at, const KeyEvent& key);
+  // The game was stopped (the window closed) at emulated time `at`: the last line.
+  void stopped(Nanos at);
 
  private:
   RecordingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}

@@ -49,6 +49,7 @@ void WindowHost::endCall() {
   handKeys();
   lastCall_ = now_;
   if (later) checkStop();
+  if (now_ >= stopAt_) throw ProgramStop{};
 }
 
 void WindowHost::playKeys(std::vector<TimedKey> keys) {
@@ -143,6 +144,7 @@ void WindowHost::waitUntil(Nanos deadline) {
   playback_.wakeIfDozing();
   // A recording played: its next key ends the wait at that key's own time.
   if (playing_ && scriptNext_ < script_.size()) deadline = std::min(deadline, script_[scriptNext_].at);
+  deadline = std::min(deadline, stopAt_);
   if (deadline > now_) {
     playback_.allowUpTo(deadline);
     const bool early = sleepUntil(deadline);

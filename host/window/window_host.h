@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -64,6 +65,9 @@ class WindowHost : public Host {
   // headless host's rule, and the keyboard's presses are no longer taken.
   // Before the game starts.
   void playKeys(std::vector<TimedKey> keys);
+  // Stops the program at emulated time `at` (a recording's stop), as the
+  // headless host stops at its stop time.
+  void stopAt(Nanos at) { stopAt_ = at; }
 
   // The main thread.
   // A key press: handed to the game at its next host call, as the headless
@@ -142,6 +146,7 @@ class WindowHost : public Host {
   bool playing_ = false;  // a recording's keys, not the keyboard's
   std::vector<TimedKey> script_;
   std::size_t scriptNext_ = 0;
+  Nanos stopAt_ = std::numeric_limits<Nanos>::max();
   std::unique_ptr<Frame> staging_ = std::make_unique<Frame>();
 
   // The wake-ups of the game thread.

@@ -67,14 +67,15 @@ void writeStateAtExit(const WindowHost& host, Machine& machine) {
   }
 }
 
-void runGame(WindowHost& host) {
+void runGame(WindowHost& host, RecordingFile* recording) {
   pthread_setname_np(pthread_self(), "game");  // as the measurements name it
   try {
     Machine machine(host);
     try {
       RunProgram(machine);
     } catch (const ProgramStop&) {
-      // The window was closed.
+      // The window was closed, or a recording shown came to its stop.
+      if (recording != nullptr) recording->stopped(host.now());
     }
     writeStateAtExit(host, machine);
   } catch (const std::exception& e) {
@@ -304,6 +305,7 @@ Settings readSettings(const CommandLine& options) {
 struct KeysPlan {
   std::vector<TimedKey> script;
   std::optional<TimeOfDay> clock;
+  std::optional<Nanos> stopAt;
   std::unique_ptr<RecordingFile> recording;
 };
 
@@ -313,6 +315,7 @@ int planKeys(const CommandLine& options, KeysPlan& plan) {
       const replay::KeyScript script = replay::readKeyScriptFile(options.playFile, "--play: ");
       for (const replay::ScriptedKey& k : script.keys) plan.script.push_back({k.at, k.key});
       plan.clock = script.clock.value_or(TimeOfDay{});
+      plan.stopAt = script.stoppedAt;
     } catch (const replay::UsageError& e) {
       std::fprintf(stderr, "vortaki: %s\n", e.what());
       return kExitUsage;
@@ -355,6 +358,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     const TimeOfDay start = plan.clock.value_or(localTimeOfDay());
     WindowHost host(clock, audio, start);
     if (!options.playFile.empty()) host.playKeys(std::move(plan.script));
+    if (plan.stopAt) host.stopAt(*plan.stopAt);
     std::string recordPath = options.recordFile;
     if (recordPath.empty() && options.playFile.empty() && settings.record) {
       std::string error;
@@ -378,7 +382,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     host.startPlayback();
     // The game starts building its first picture while the window opens,
     // which takes a good part of a second on a software renderer.
-    std::thread game([&host] { runGame(host); });
+    std::thread game([&host, &plan] { runGame(host, plan.recording.get()); });
     WindowVideo video;
     if (!video.open("VORTAKI", settings.fullscreen, settings.scale)) {
       std::fprintf(stderr, "vortaki: cannot open the window: %s\n", SDL_GetError());

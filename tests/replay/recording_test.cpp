@@ -116,6 +116,18 @@ TEST(Recording, TheReplayToolTakesTheHeadersClockAndRefusesAnotherCostTable) {
             kExitDone);
   EXPECT_NE(fromHeader, stateText()) << "--clock given wins over the header";
 
+  // A recording stopped in the window stops there; --until given wins.
+  const std::string stopped = "# vortaki recording clock=23:59:59.50 costs=" + version + "\n0.5 a\n# stopped at 0.75\n";
+  const auto runStopped = [&](std::vector<std::string> args) {
+    std::istringstream in(stopped);
+    std::ostringstream out, errors;
+    args.insert(args.end(), {"--keys", "-", "--state", "end=" + state});
+    EXPECT_EQ(runReplay(args, in, out, errors), kExitDone) << errors.str();
+    return stateText();
+  };
+  EXPECT_NE(runStopped({}).find("\"time\": 0.75,"), std::string::npos) << stateText();
+  EXPECT_NE(runStopped({"--until", "2"}).find("\"time\": 2,"), std::string::npos) << stateText();
+
   struct Bad {
     const char* what;
     std::string header;
@@ -125,10 +137,12 @@ TEST(Recording, TheReplayToolTakesTheHeadersClockAndRefusesAnotherCostTable) {
       {"no clock", "# vortaki recording costs=1\n", "names no clock"},
       {"a bad clock", "# vortaki recording clock=25:00:00.00 costs=1\n", "HH:MM:SS.cc"},
       {"no version", "# vortaki recording clock=10:00:00.00\n", "names no costs"},
+      {"a stop before the last press", "# vortaki recording clock=10:00:00.00 costs=" + version + "\n2 b\n# stopped at 1\n",
+       "line 3: expected '# stopped at TIME'"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.what);
-    EXPECT_EQ(run(b.header + "1 a\n", {}, err), kExitUsage);
+    EXPECT_EQ(run(b.header + "1.5 a\n", {}, err), kExitUsage);
     EXPECT_NE(err.find(b.message), std::string::npos) << err;
   }
 }

@@ -67,12 +67,14 @@ class RecordingInXvfb : public XSession {
     game_ = -1;
   }
 
-  // vortaki-replay's state at the end of `keys` replayed up to `until`; its exit status in `status`.
+  // vortaki-replay's state at the end of `keys` replayed up to `until` (empty:
+  // as the script says); its exit status in `status`.
   std::string replayState(const fs::path& keys, const std::string& until, int& status) {
     const fs::path out = dir_ / "replayed.json";
     fs::remove(out);
-    status = std::system((std::string(VORTAKI_BINARY_DIR "/vortaki-replay") + " --keys " + keys.string() + " --until " +
-                          until + " --state end=" + out.string() + " 2>" + (dir_ / "replay.err").string())
+    const std::string untilOption = until.empty() ? "" : " --until " + until;
+    status = std::system((std::string(VORTAKI_BINARY_DIR "/vortaki-replay") + " --keys " + keys.string() + untilOption +
+                          " --state end=" + out.string() + " 2>" + (dir_ / "replay.err").string())
                              .c_str());
     status = WEXITSTATUS(status);
     return readFile(out);
@@ -120,16 +122,18 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
   const std::string inWindow = readFile(windowState);
   const std::string end = timeOf(inWindow);
   ASSERT_FALSE(end.empty()) << "no state from the window";
+  EXPECT_TRUE(recorded.ends_with("\n# stopped at " + end + "\n")) << recorded;
 
+  // The recording alone: its clock and its stop come from the file.
   int status = -1;
-  EXPECT_EQ(replayState(recording, end, status), inWindow) << recorded;
+  EXPECT_EQ(replayState(recording, "", status), inWindow) << recorded;
   EXPECT_EQ(status, 0) << readFile(dir_ / "replay.err");
 
-  // Cut off in its last line (the window closed while it was written): it
+  // Cut off in its last press (the window closed while it was written): it
   // replays as the recording without that line.
-  std::string whole = recorded.substr(0, recorded.size() - 1);
-  whole = whole.substr(0, whole.rfind('\n') + 1);
-  const std::string cutOff = recorded.substr(0, recorded.size() - 3);
+  std::string presses = recorded.substr(0, recorded.rfind("# stopped at "));
+  const std::string whole = presses.substr(0, presses.rfind('\n', presses.size() - 2) + 1);
+  const std::string cutOff = presses.substr(0, presses.size() - 3);
   writeFile(dir_ / "whole.keys", whole);
   writeFile(dir_ / "cut.keys", cutOff);
   const std::string fromWhole = replayState(dir_ / "whole.keys", end, status);
@@ -138,20 +142,26 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
   EXPECT_EQ(status, 0) << readFile(dir_ / "replay.err");
   EXPECT_NE(fromWhole, inWindow) << "the last press made no difference: the cut went untested";
 
-  // Shown again in the window, fast (Tab held), then ended with Esc.
+  // Shown again in the window, fast (Tab held): the show ends by itself
+  // where the game was stopped, in the window's own state.
   const fs::path playedState = dir_ / "played.json";
   startGame({"--play", recording.string()}, playedState);
   runCommand(onDisplay("xdotool keydown --window " + window_ + " " + std::to_string(kTab)));
-  std::this_thread::sleep_for(3s);
-  runCommand(onDisplay("xdotool keyup --window " + window_ + " " + std::to_string(kTab)));
+  EXPECT_EQ(waitExit(game_, 30'000ms), 0);
+  game_ = -1;
+  runCommand(onDisplay("xdotool keyup " + std::to_string(kTab)));  // the server holds it down otherwise
+  EXPECT_EQ(readFile(playedState), inWindow);
+
+  // Esc ends a show early, in the state the replay tool gives for that time.
+  startGame({"--play", recording.string()}, playedState);
+  std::this_thread::sleep_for(2s);
   runCommand(onDisplay("xdotool key --window " + window_ + " Escape"));
   EXPECT_EQ(waitExit(game_, 10'000ms), 0);
   game_ = -1;
-  const std::string played = readFile(playedState);
-  const std::string playedEnd = timeOf(played);
-  ASSERT_FALSE(playedEnd.empty()) << "no state from --play";
-  EXPECT_GT(std::stod(playedEnd), std::stod(end)) << "did not play past the recording's end";
-  EXPECT_EQ(replayState(recording, playedEnd, status), played);
+  const std::string early = readFile(playedState);
+  ASSERT_FALSE(timeOf(early).empty());
+  EXPECT_LT(std::stod(timeOf(early)), std::stod(end));
+  EXPECT_EQ(replayState(recording, timeOf(early), status), early);
 }
 
 TEST_F(RecordingInXvfb, RecordYesKeepsTheLastFiftyGames) {

@@ -17,6 +17,7 @@ namespace vortaki::replay {
 namespace {
 
 constexpr std::string_view kHeaderStart = "# vortaki recording";
+constexpr std::string_view kStopStart = "# stopped at ";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -73,6 +74,14 @@ KeyScript readKeyScript(std::istream& in, const std::string& source) {
     }
     // Cut off while it was written: its newline never came.
     if (recording && in.eof()) break;
+    if (recording && std::string_view(line).starts_with(kStopStart)) {
+      const std::vector<std::string_view> at = words(std::string_view(line).substr(kStopStart.size()));
+      script.stoppedAt = at.size() == 1 ? parseSeconds(at[0]) : std::nullopt;
+      if (!script.stoppedAt || *script.stoppedAt < last)
+        throw UsageError(where + "expected '# stopped at TIME', TIME no earlier than the last press, got " +
+                         replay::quoted(line));
+      continue;
+    }
     const std::vector<std::string_view> parts = words(line);
     if (parts.empty() || parts[0].front() == '#') continue;
     if (parts.size() != 2) throw UsageError(where + "expected 'TIME KEY', got " + replay::quoted(line));
@@ -101,6 +110,8 @@ std::string recordingHeader(TimeOfDay clock) {
   return std::string(kHeaderStart) + " clock=" + formatClock(clock) +
          " costs=" + std::to_string(pacing::kCostTableVersion) + "\n";
 }
+
+std::string RecordingWriter::stopLine(Nanos at) { return std::string(kStopStart) + formatSeconds(at) + "\n"; }
 
 std::string RecordingWriter::line(Nanos at, const KeyEvent& key) {
   return formatSeconds(at) + " " + nameOfKey(key, numLock_) + "\n";

@@ -8,7 +8,9 @@
 // (host/pacing_costs.h), without which it would not play the same. Its
 // presses come at the exact emulated nanosecond the game took them. A
 // recording's last line without its newline was cut off while it was being
-// written (the window closed, the machine went down): it is left out.
+// written (the window closed, the machine went down): it is left out. A
+// recording of a game whose window was closed ends "# stopped at TIME": the
+// emulated time at which it stopped.
 #pragma once
 
 #include <istream>
@@ -30,6 +32,7 @@ struct ScriptedKey {
 struct KeyScript {
   std::vector<ScriptedKey> keys;
   std::optional<TimeOfDay> clock;  // a recording's start clock
+  std::optional<Nanos> stoppedAt;  // where a recording's game was stopped
 };
 
 // `source` names the script in messages. Throws UsageError naming the line
@@ -55,6 +58,8 @@ class RecordingWriter {
  public:
   // "TIME KEY\n" for a press taken at emulated time `at`.
   std::string line(Nanos at, const KeyEvent& key);
+  // "# stopped at TIME\n": the window was closed at emulated time `at`.
+  static std::string stopLine(Nanos at);
 
  private:
   bool numLock_ = false;

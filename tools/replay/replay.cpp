@@ -95,6 +95,8 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
     keys = readKeys(options, in);
     // A recording fixes its own start clock, unless --clock says otherwise.
     if (keys.clock && !options.clockGiven) options.clock = *keys.clock;
+    // And it stops where its game was stopped, unless --until says otherwise.
+    if (keys.stoppedAt && !options.untilGiven) options.until = *keys.stoppedAt;
   } catch (const UnknownOption& e) {
     // Not an option of the tool at all: what it takes follows.
     err << kTool << e.what() << '\n' << kUsage;

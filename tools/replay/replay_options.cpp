@@ -108,6 +108,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
       const auto until = parseSeconds(*value);
       if (!until) throw UsageError("--until: expected a number of seconds, 0 or more, got " + replay::quoted(*value));
       options.until = *until;
+      options.untilGiven = true;
     } else if (name == "--png") {
       options.pngs.push_back(parseRequest(name, *value));
     } else if (name == "--state") {

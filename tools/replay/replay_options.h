@@ -25,6 +25,7 @@ struct ReplayOptions {
   bool clockGiven = false;  // --clock came: it wins over a recording's header
   std::optional<std::string> keysFile;  // "-" is standard input
   Nanos until = 900 * kNanosPerSecond;
+  bool untilGiven = false;  // --until came: it wins over a recording's stop
   std::vector<OutputRequest> pngs;
   std::vector<OutputRequest> states;
   std::optional<std::string> wavFile;
