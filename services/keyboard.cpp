@@ -130,8 +130,12 @@ void Keyboard::setErrorHandlerRunning(bool running) { errorHandlerRunning_ = run
 void Keyboard::dispatchPoint() {
   host_.stepBoundary();
   if (errorHandlerRunning_) return;
-  if (!dispatchDue_.load(std::memory_order_acquire)) return;
+  if (dispatchDue_.load(std::memory_order_acquire)) dispatchDueHandler();
+}
 
+// Kept out of dispatchPoint, which runs at every step of the game: most
+// steps have nothing due and need none of this.
+void Keyboard::dispatchDueHandler() {
   int index = -1;
   TrapHandler handler = nullptr;
   {

@@ -54,6 +54,7 @@ class Keyboard : public KeySink {
   };
   static constexpr int kTrapCount = 2;
 
+  void dispatchDueHandler();
   // All below run with mutex_ held.
   void join(int index);
   void flushArrivals();

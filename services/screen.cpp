@@ -144,36 +144,56 @@ int clippedLine(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8
   return rasterise(pixels, x1, y1, x2, y2, c, changed);
 }
 
-// Combines an image with the screen, eight pixels at a time (every operation
-// works on each byte alone); the operation is chosen once per put. True when
-// a pixel changed.
+// Sixteen and eight pixels as one value (the compiler's vector types: SSE2
+// here, SIMD128 in the browser); each operation works on every byte alone.
+using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
+using Pixels8 = std::uint8_t __attribute__((vector_size(8)));
+
+// Combines `count` image pixels with the screen's, `Chunk` at a time from
+// `i` on; ORs into `changed` what differs. Returns where it stopped.
+template <typename Chunk, typename Op>
+int blendChunks(std::uint8_t* row, const std::uint8_t* src, int i, int count, Chunk& changed, Op op) {
+  for (; i + static_cast<int>(sizeof(Chunk)) <= count; i += static_cast<int>(sizeof(Chunk))) {
+    Chunk s, m;
+    std::memcpy(&s, row + i, sizeof s);
+    std::memcpy(&m, src + i, sizeof m);
+    const Chunk r = op(s, m);
+    changed |= r ^ s;
+    std::memcpy(row + i, &r, sizeof r);
+  }
+  return i;
+}
+
+template <typename Chunk>
+bool anySet(const Chunk& c) {
+  std::uint64_t words[sizeof(Chunk) / 8];
+  std::memcpy(words, &c, sizeof c);
+  for (const std::uint64_t w : words) {
+    if (w != 0) return true;
+  }
+  return false;
+}
+
+// Combines an image with the screen, sixteen pixels at a time; the
+// operation is chosen once per put. True when a pixel changed.
 template <typename Op>
 bool blend(std::uint8_t* screen, const std::uint8_t* image, int x, int y, int w, int h, Op op) {
-  std::uint64_t changed = 0;
+  Pixels16 changed16{};
+  Pixels8 changed8{};
+  std::uint8_t changed = 0;
   for (int j = 0; j < h; ++j) {
     std::uint8_t* row = screen + static_cast<std::size_t>(y + j) * kScreenWidth + x;
     const std::uint8_t* src = image + static_cast<std::size_t>(j) * w;
-    int i = 0;
-    for (; i + 8 <= w; i += 8) {
-      std::uint64_t s, m;
-      std::memcpy(&s, row + i, 8);
-      std::memcpy(&m, src + i, 8);
-      const std::uint64_t r = op(s, m);
-      changed |= r ^ s;
-      std::memcpy(row + i, &r, 8);
-    }
+    int i = blendChunks(row, src, 0, w, changed16, op);
+    i = blendChunks(row, src, i, w, changed8, op);
     for (; i < w; ++i) {
       const auto r = static_cast<std::uint8_t>(op(row[i], src[i]));
-      changed |= static_cast<std::uint8_t>(r ^ row[i]);
+      changed = static_cast<std::uint8_t>(changed | (r ^ row[i]));
       row[i] = r;
     }
   }
-  return changed != 0;
+  return changed != 0 || anySet(changed16) || anySet(changed8);
 }
-
-// Fifteen in every byte: an image's attribute i inverted is 15 - i = i ^ 15.
-template <typename T>
-constexpr T kFifteens = static_cast<T>(0x0F0F0F0F0F0F0F0Full);
 
 }  // namespace
 
@@ -447,8 +467,8 @@ void Screen::putImage(float x, float y, const ImageStore& store, PutAction actio
     case PutAction::Or: changed = blend(screen, image, px, py, w, h, [](auto s, auto i) { return s | i; }); break;
     case PutAction::And: changed = blend(screen, image, px, py, w, h, [](auto s, auto i) { return s & i; }); break;
     case PutAction::Preset:
-      // Captured attributes are 0..15, where 15 - i is i ^ 15 in each byte.
-      changed = blend(screen, image, px, py, w, h, [](auto, auto i) { return i ^ kFifteens<decltype(i)>; });
+      // Captured attributes are 0..15, where 15 - i is i ^ 15.
+      changed = blend(screen, image, px, py, w, h, [](auto, auto i) { return i ^ 15; });
       break;
     case PutAction::Pset: changed = blend(screen, image, px, py, w, h, [](auto, auto i) { return i; }); break;
     case PutAction::Xor: changed = blend(screen, image, px, py, w, h, [](auto s, auto i) { return s ^ i; }); break;

@@ -27,18 +27,28 @@ void HeadlessHost::scheduleKey(Nanos at, const KeyEvent& key) {
   const auto pos = std::upper_bound(keys_.begin(), keys_.end(), at,
                                     [](Nanos t, const ScheduledKey& k) { return t < k.at; });
   keys_.insert(pos, {at, key});
+  updateNextDue();
 }
 
 void HeadlessHost::scheduleSnapshot(Nanos at, std::function<void()> take, bool picture) {
   const auto pos = std::upper_bound(snapshots_.begin(), snapshots_.end(), at,
                                     [](Nanos t, const ScheduledSnapshot& s) { return t < s.at; });
   snapshots_.insert(pos, {at, std::move(take), picture});
+  updateNextDue();
 }
 
 void HeadlessHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) {
   keySink_ = keys;
   frames_ = frames;
   playback_ = playback;
+  updateNextDue();
+}
+
+void HeadlessHost::updateNextDue() {
+  nextDue_ = stopReached_ ? 0 : stopAt_;
+  if (playback_ != nullptr) nextDue_ = std::min(nextDue_, nextTickAt_);
+  if (!keys_.empty()) nextDue_ = std::min(nextDue_, keys_.front().at);
+  if (!snapshots_.empty()) nextDue_ = std::min(nextDue_, snapshots_.front().at);
 }
 
 bool HeadlessHost::blocked(const ScheduledSnapshot& s) const {
@@ -74,6 +84,16 @@ void HeadlessHost::takeDueSnapshots() {
 }
 
 bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
+  if (std::max(now_, t) < nextDue_) {
+    now_ = std::max(now_, t);
+    return false;
+  }
+  const bool delivered = advanceAndDeliver(t, boundary);
+  updateNextDue();
+  return delivered;
+}
+
+bool HeadlessHost::advanceAndDeliver(Nanos t, bool boundary) {
   const bool arriving = !stopReached_;
   now_ = std::max(now_, std::min(t, clockLimit()));
   if (now_ >= stopAt_) stopReached_ = true;
@@ -95,14 +115,31 @@ bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
   if (boundary || (arriving && atStop)) takeDueSnapshots();
   if (atStop) {
     const bool pictureWaiting = !snapshots_.empty() && snapshots_.front().at <= stopAt_;
-    if (!pictureWaiting || now_ >= clockLimit()) throw ProgramStop{};
+    if (!pictureWaiting || now_ >= clockLimit()) {
+      updateNextDue();
+      throw ProgramStop{};
+    }
   }
   return delivered;
 }
 
-void HeadlessHost::spend(Nanos cost) { advanceTo(later(now_, cost), false); }
+void HeadlessHost::spend(Nanos cost) {
+  const Nanos t = later(now_, cost);
+  if (t < nextDue_) {
+    now_ = t;
+    return;
+  }
+  advanceTo(t, false);
+}
 
-void HeadlessHost::stepBoundary() { advanceTo(later(now_, pacing::kDispatchPoint), true); }
+void HeadlessHost::stepBoundary() {
+  const Nanos t = later(now_, pacing::kDispatchPoint);
+  if (t < nextDue_) {
+    now_ = t;
+    return;
+  }
+  advanceTo(t, true);
+}
 
 void HeadlessHost::waitUntil(Nanos deadline) {
   while (now_ < deadline) {

@@ -27,7 +27,10 @@ class HeadlessHost : public Host, public SoundSink {
   // clock runs past it only while a picture due by then waits for its frame
   // to be released, and then by at most kStopGrace; no key arrives after it.
   // A wait that nothing scheduled can end stops the run too.
-  void stopAt(Nanos at) { stopAt_ = at; }
+  void stopAt(Nanos at) {
+    stopAt_ = at;
+    updateNextDue();
+  }
   static constexpr Nanos kStopGrace = kNanosPerSecond;
   // `take` runs at the first step boundary or wait at or after `at`; for a
   // picture, the first one whose frame is not held (see FrameSource::frameHeld).
@@ -77,12 +80,15 @@ class HeadlessHost : public Host, public SoundSink {
   // Advances the clock to t (never backwards) and lets everything due happen.
   // Returns true when a key press was delivered.
   bool advanceTo(Nanos t, bool boundary);
+  bool advanceAndDeliver(Nanos t, bool boundary);
   Nanos nextEvent() const;
   bool blocked(const ScheduledSnapshot& s) const;
   // Takes every snapshot due now that is not blocked.
   void takeDueSnapshots();
   // The latest moment the clock may reach: the stop, or past it the end of the grace.
   Nanos clockLimit() const;
+  // Recomputes nextDue_ after anything scheduled has changed.
+  void updateNextDue();
 
   TimeOfDay start_;
   Nanos now_ = 0;
@@ -97,6 +103,9 @@ class HeadlessHost : public Host, public SoundSink {
   FrameSource* frames_ = nullptr;
   PlaybackClient* playback_ = nullptr;
   bool ended_ = false;
+  // Before this moment nothing is due (no key, tick, picture or stop), so a
+  // step or cost that ends earlier only moves the clock: most of them.
+  Nanos nextDue_ = 0;
 };
 
 }  // namespace vortaki
