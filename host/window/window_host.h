@@ -98,7 +98,8 @@ class WindowHost : public Host {
  private:
   void checkStop() const;
   bool stopRequested() const { return stop_.load(std::memory_order_acquire); }
-  bool fastForward() const { return fastForward_.load(std::memory_order_acquire); }
+  // A pause holds a fast show too: the real clock is not put on while it stands.
+  bool fastForward() const { return fastForward_.load(std::memory_order_acquire) && !clock_.paused(); }
   // Every host call ends here: keys handed over, then a stop obeyed.
   void endCall();
   void handTo(const KeyEvent& key);

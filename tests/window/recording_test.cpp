@@ -80,6 +80,13 @@ class RecordingInXvfb : public XSession {
     return readFile(out);
   }
 
+  bool waitForTitle(const std::string& title, std::chrono::seconds limit) const {
+    for (const auto until = SteadyClock::now() + limit; SteadyClock::now() < until; std::this_thread::sleep_for(50ms)) {
+      if (runCommand(onDisplay("xdotool getwindowname " + window_)) == title + "\n") return true;
+    }
+    return false;
+  }
+
   static bool menuShown(const Picture& p) { return p.lit(218, 66, 412, 96) > 1000 && p.lit(250, 140, 340, 160) > 50; }
   static bool playShown(const Picture& p) { return p.lit(220, 430, 500, 480) > 20 && p.lit(40, 80, 180, 200) > 50; }
 
@@ -152,9 +159,19 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
   runCommand(onDisplay("xdotool keyup " + std::to_string(kTab)));  // the server holds it down otherwise
   EXPECT_EQ(readFile(playedState), inWindow);
 
-  // Esc ends a show early, in the state the replay tool gives for that time.
+  // Pause holds a show, Tab held included; Esc ends it early, in the state
+  // the replay tool gives for that time.
   startGame({"--play", recording.string()}, playedState);
   std::this_thread::sleep_for(2s);
+  key(kPause);
+  ASSERT_TRUE(waitForTitle("VORTAKI (paused)", 5s));
+  runCommand(onDisplay("xdotool keydown --window " + window_ + " " + std::to_string(kTab)));
+  std::this_thread::sleep_for(300ms);
+  const Picture paused = capture();
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(capture().differences(paused, 0, 0, 640, 480), 0) << "the paused show went on";
+  EXPECT_EQ(waitExit(game_, 0ms), -1) << "Tab held ran the paused show to its end";
+  runCommand(onDisplay("xdotool keyup " + std::to_string(kTab)));
   runCommand(onDisplay("xdotool key --window " + window_ + " Escape"));
   EXPECT_EQ(waitExit(game_, 10'000ms), 0);
   game_ = -1;
