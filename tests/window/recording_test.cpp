@@ -21,7 +21,7 @@ using namespace vortaki::testing;
 namespace fs = std::filesystem;
 
 // X keycodes of the server's default keymap.
-constexpr int kKey1 = 10, kKey3 = 12, kKey5 = 14, kTab = 23, kKeypad4 = 83, kKeypad6 = 85, kSpace = 65, kPause = 127;
+constexpr int kKey1 = 10, kKey3 = 12, kKey4 = 13, kKey5 = 14, kTab = 23, kKeypad4 = 83, kKeypad6 = 85, kSpace = 65, kPause = 127;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,11 +53,18 @@ class RecordingInXvfb : public XSession {
   }
 
   // The game with the real audio path (SDL's disk driver) and its settings and recordings in dir_.
-  void startGame(std::vector<std::string> args, const fs::path& stateAtExit) {
+  void startGame(std::vector<std::string> args, const fs::path& stateAtExit, const fs::path& output = "/dev/null") {
     args.insert(args.begin(), VORTAKI_BINARY_DIR "/vortaki");
-    startWindow(args, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string(),
-                       "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
-                       "VORTAKI_STATE_AT_EXIT=" + stateAtExit.string()});
+    startWindow(args,
+                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string(),
+                 "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
+                 "VORTAKI_STATE_AT_EXIT=" + stateAtExit.string()},
+                output);
+  }
+
+  void chord(const std::string& keys) const {
+    runCommand(onDisplay("xdotool key --window " + window_ + " " + keys));
+    std::this_thread::sleep_for(100ms);
   }
 
   // Closes the window (SIGTERM: SDL's quit event) and waits for the game to end.
@@ -91,6 +98,7 @@ class RecordingInXvfb : public XSession {
   static bool playShown(const Picture& p) { return p.lit(220, 430, 500, 480) > 20 && p.lit(40, 80, 180, 200) > 50; }
 
   fs::path dir_;
+  std::error_code ec_;
 };
 
 TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameState) {
@@ -179,6 +187,76 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
   ASSERT_FALSE(timeOf(early).empty());
   EXPECT_LT(std::stod(timeOf(early)), std::stod(end));
   EXPECT_EQ(replayState(recording, timeOf(early), status), early);
+}
+
+// Alt+S in a recorded game: the file is the one the replay tool writes for
+// the same moment, byte for byte. A pause and then the close pick the moment:
+// the recording stops where the paused game stood.
+TEST_F(RecordingInXvfb, AltSWritesTheReplayToolsPictureOfTheSameMoment) {
+  const fs::path pictures = fs::path(home_) / "pictures";
+  // The screenshot Alt+S writes, and the one line saying where.
+  const auto screenshot = [&](const fs::path& output) {
+    chord("alt+s");
+    fs::path shot;
+    for (int i = 0; i < 100 && shot.empty(); ++i) {
+      std::this_thread::sleep_for(100ms);
+      for (const auto& e : fs::directory_iterator(pictures, ec_)) shot = e.path();
+    }
+    if (shot.empty()) return shot;
+    const std::string name = shot.filename().string();
+    EXPECT_TRUE(name.size() == 27 && name.starts_with("vortaki-") && name[16] == '-' && name.ends_with(".png")) << name;
+    EXPECT_NE(readFile(output).find("vortaki: screenshot saved as " + shot.string() + "\n"), std::string::npos)
+        << readFile(output);
+    const fs::path kept = dir_ / name;
+    fs::rename(shot, kept);
+    return kept;
+  };
+  const auto replayed = [&](const fs::path& keys) {
+    const fs::path png = dir_ / "replayed.png";
+    fs::remove(png);
+    std::system((std::string(VORTAKI_BINARY_DIR "/vortaki-replay") + " --keys " + keys.string() + " --png end=" +
+                 png.string() + " 2>/dev/null")
+                    .c_str());
+    return readFile(png);
+  };
+  const auto size = [](const fs::path& png) {
+    const Picture p = parsePpm(runCommand("convert '" + png.string() + "' ppm:-"));
+    return std::to_string(p.width) + "x" + std::to_string(p.height);
+  };
+
+  // In play, aimed, paused.
+  const fs::path played = dir_ / "played.keys", output = dir_ / "output.txt";
+  startGame({"--record", played.string()}, dir_ / "state.json", output);
+  ASSERT_TRUE(waitFor(menuShown, 40s)) << "no menu";
+  key(kKey1);
+  ASSERT_TRUE(waitFor(playShown, 20s)) << "no play screen";
+  std::this_thread::sleep_for(1500ms);
+  key(kKeypad6, 3);
+  std::this_thread::sleep_for(500ms);
+  chord("alt+p");
+  ASSERT_TRUE(waitForTitle("VORTAKI (paused)", 5s));
+  std::this_thread::sleep_for(500ms);  // the paused machine's last picture in the window
+  const fs::path inPlay = screenshot(output);
+  ASSERT_FALSE(inPlay.empty()) << "no screenshot";
+  closeGame();
+  EXPECT_EQ(size(inPlay), "640x480");
+  EXPECT_TRUE(readFile(inPlay) == replayed(played)) << "not the replay's picture of the moment";
+
+  // The farewell page: 640 x 400.
+  const fs::path left = dir_ / "left.keys";
+  startGame({"--record", left.string()}, dir_ / "state.json", output);
+  ASSERT_TRUE(waitFor(menuShown, 40s)) << "no menu";
+  key(kKey4);
+  ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(0, 0, 640, 480) > 200 && p.lit(218, 66, 412, 96) < 1000; }, 10s))
+      << "no farewell page";
+  std::this_thread::sleep_for(300ms);
+  const fs::path farewell = screenshot(output);
+  ASSERT_FALSE(farewell.empty()) << "no screenshot of the farewell page";
+  key(kKey1);
+  EXPECT_EQ(waitExit(game_, 10'000ms), 0);
+  game_ = -1;
+  EXPECT_EQ(size(farewell), "640x400");
+  EXPECT_TRUE(readFile(farewell) == replayed(left)) << "not the replay's farewell page";
 }
 
 TEST_F(RecordingInXvfb, RecordYesKeepsTheLastFiftyGames) {
