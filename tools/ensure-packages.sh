@@ -11,7 +11,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     # The fuzz targets: clang with libFuzzer and the sanitizers' runtimes.
     clang libclang-rt-14-dev
     # The window tests run the game under a real X server and look at it.
-    xvfb xdotool x11-apps x11-utils imagemagick
+    xvfb xdotool x11-apps x11-utils imagemagick libxfixes-dev
     # The install tests: the validators, and the .deb with its checks.
     desktop-file-utils appstream man-db dpkg-dev file lintian
     # The web tests build the page and drive it in a headless browser.

@@ -16,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 #include "tests/support/x_session.h"
 
 namespace {
@@ -202,6 +205,42 @@ TEST_F(ControlsInXvfb, AltMSilencesAndPauseHoldsTheTuneWhichThenGoesOnWhereItSto
   ASSERT_LT(end, s.size()) << "the tune did not end";
   const double tune = static_cast<double>(end - quiet - start - (resumed - paused)) / 48000.0;
   EXPECT_NEAR(tune, 2.9, 0.2);
+}
+
+// Whether the X server shows a mouse cursor where the pointer is (XFixes
+// gives the cursor's image; a hidden one has no opaque pixel).
+bool cursorShown(const std::string& display) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) return false;
+  int opaque = 0;
+  if (XFixesCursorImage* image = XFixesGetCursorImage(x)) {
+    for (int i = 0; i < image->width * image->height; ++i) opaque += (image->pixels[i] >> 24) != 0;
+    XFree(image);
+  }
+  XCloseDisplay(x);
+  return opaque > 0;
+}
+
+// (Xvfb has no window manager: the full-screen window keeps its size, but
+// the game takes it as full screen all the same.)
+TEST_F(ControlsInXvfb, TheMouseCursorIsHiddenOverTheWindowInFullScreenOnly) {
+  startWindow({VORTAKI_BINARY_DIR "/vortaki", "--fullscreen"}, {"SDL_AUDIODRIVER=dummy"}, output_);
+  ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(0, 0, p.width, p.height) > 20000; }, 10s)) << "no title";
+  // Whether the cursor, with the pointer over the window or off it, comes to
+  // be shown as `expected` within a generous while.
+  const auto becomes = [&](bool overWindow, bool expected) {
+    runCommand(onDisplay(overWindow ? "xdotool mousemove --window " + window_ + " 320 240" : "xdotool mousemove 0 0"));
+    for (const auto until = SteadyClock::now() + 5s; SteadyClock::now() < until; std::this_thread::sleep_for(50ms)) {
+      if (cursorShown(display_) == expected) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(becomes(true, false)) << "a cursor over the full-screen picture";
+  EXPECT_TRUE(becomes(false, true)) << "the desktop's cursor went too";
+  chord("alt+Return");
+  EXPECT_TRUE(becomes(true, true)) << "no cursor over the window out of full screen";
+  chord("alt+Return");
+  EXPECT_TRUE(becomes(true, false)) << "a cursor over the picture back in full screen";
 }
 
 class BigScreen : public ControlsInXvfb {
