@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -259,15 +260,35 @@ TEST_F(RecordingInXvfb, AltSWritesTheReplayToolsPictureOfTheSameMoment) {
   EXPECT_TRUE(readFile(farewell) == replayed(left)) << "not the replay's farewell page";
 }
 
-TEST_F(RecordingInXvfb, RecordYesKeepsTheLastFiftyGames) {
+// Local time as a recording's name has it.
+std::string stamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// With record = yes, and a game that is killed (a crash) after two presses:
+// both are in its recording, named by the time it started.
+TEST_F(RecordingInXvfb, RecordYesKeepsTheLastFiftyGamesAndACrashLosesNoPress) {
   const fs::path recordings = dir_ / "state" / "vortaki" / "recordings";
   fs::create_directories(recordings);
   fs::create_directories(dir_ / "config" / "vortaki");
   writeFile(dir_ / "config" / "vortaki" / "vortaki.ini", "record = yes\n");
   for (int i = 0; i < 50; ++i) writeFile(recordings / ("2020010" + std::to_string(i / 10) + "-1200" + std::to_string(10 + i) + ".keys"), "");
   writeFile(recordings / "notes.txt", "mine");
+  const std::string before = stamp(std::time(nullptr));
   startGame({}, dir_ / "state.json");
-  closeGame();
+  const std::string after = stamp(std::time(nullptr));
+  ASSERT_TRUE(waitFor(menuShown, 40s)) << "no menu";
+  key(kKey3);  // the options
+  std::this_thread::sleep_for(700ms);
+  key(kKey1);  // FX off
+  std::this_thread::sleep_for(700ms);
+  kill(game_, SIGKILL);
+  EXPECT_EQ(waitExit(game_, 10'000ms), 128 + SIGKILL);
+  game_ = -1;
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(recordings)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -275,7 +296,12 @@ TEST_F(RecordingInXvfb, RecordYesKeepsTheLastFiftyGames) {
   EXPECT_EQ(names.front(), "20200100-120011.keys") << "the oldest went";
   EXPECT_EQ(names.back(), "notes.txt") << "a file of the player's own stays";
   const std::string newest = names[names.size() - 2];
-  EXPECT_EQ(readFile(recordings / newest).rfind("# vortaki recording clock=", 0), 0u) << newest;
+  EXPECT_TRUE(newest >= before + ".keys" && newest <= after + ".keys") << newest << " for a start in " << before << ".." << after;
+  const std::string recorded = readFile(recordings / newest);
+  EXPECT_EQ(recorded.rfind("# vortaki recording clock=", 0), 0u) << recorded;
+  const std::size_t three = recorded.find(" 3\n");
+  EXPECT_NE(three, std::string::npos) << recorded;
+  EXPECT_NE(recorded.find(" 1\n", three), std::string::npos) << recorded;
 }
 
 TEST(PlayARecording, AScriptThatDoesNotParseGetsTheReplayToolsMessageAndStatusTwo) {
