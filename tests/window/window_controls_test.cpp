@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -205,6 +206,57 @@ TEST_F(ControlsInXvfb, AltMSilencesAndPauseHoldsTheTuneWhichThenGoesOnWhereItSto
   ASSERT_LT(end, s.size()) << "the tune did not end";
   const double tune = static_cast<double>(end - quiet - start - (resumed - paused)) / 48000.0;
   EXPECT_NEAR(tune, 2.9, 0.2);
+}
+
+// The tone's loudness from the settings file and the command line: volume 50
+// (the default) leaves the game's own level, a tone at 0.3 of full scale, as it is.
+TEST_F(ControlsInXvfb, TheVolumeScalesTheGamesOwnLevelAndMuteSilences) {
+  struct Case {
+    const char* settings;
+    std::vector<std::string> args;
+    int peak;
+  };
+  const Case cases[] = {
+      {nullptr, {}, 9830},  // no settings file
+      {"volume = 25\n", {}, 4915},
+      {"volume = 25\n", {"--volume", "100"}, 19660},
+      {"mute = yes\n", {}, 0},
+      {"volume = 0\n", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings == nullptr ? "no settings file" : c.settings);
+    std::remove(settingsFile().c_str());
+    if (c.settings != nullptr) writeSettings(c.settings);
+    std::remove(sound_.c_str());
+    std::vector<std::string> command = {VORTAKI_BINARY_DIR "/vortaki"};
+    command.insert(command.end(), c.args.begin(), c.args.end());
+    startWindow(command, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound_}, output_);
+    // The title's tune has begun well within 3 s of sound: then 1 s of it.
+    std::vector<std::int16_t> s;
+    std::size_t first = 0;
+    for (const auto until = SteadyClock::now() + 20s; SteadyClock::now() < until; std::this_thread::sleep_for(50ms)) {
+      s = samples();
+      if (c.peak > 0) {
+        first = 0;
+        while (first < s.size() && s[first] == 0) ++first;
+        if (first + 48000 <= s.size()) break;
+      } else if (s.size() >= 4 * 48000) {
+        break;
+      }
+    }
+    int peak = 0;
+    for (std::size_t i = first; i < s.size() && i < first + 48000; ++i) peak = std::max(peak, std::abs(int{s[i]}));
+    if (c.peak == 0) {
+      EXPECT_GE(s.size(), 4u * 48000) << "not 4 s of sound";
+      EXPECT_EQ(peak, 0);
+    } else {
+      ASSERT_LT(first + 48000, s.size() + 1) << "no tune";
+      EXPECT_NEAR(peak, c.peak, c.peak / 100 + 1);
+    }
+    kill(game_, SIGKILL);
+    waitExit(game_, 5000ms);
+    game_ = -1;
+  }
 }
 
 // Whether the X server shows a mouse cursor where the pointer is (XFixes
