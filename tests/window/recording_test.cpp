@@ -185,6 +185,8 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
   EXPECT_EQ(waitExit(game_, 10'000ms), 0);
   game_ = -1;
   const std::string early = readFile(playedState);
+  const std::string sound = readFile(dir_ / "sound.raw");
+  EXPECT_NE(sound.find_first_not_of('\0'), std::string::npos) << "the show was silent";
   ASSERT_FALSE(timeOf(early).empty());
   EXPECT_LT(std::stod(timeOf(early)), std::stod(end));
   EXPECT_EQ(replayState(recording, timeOf(early), status), early);
