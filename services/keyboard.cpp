@@ -170,4 +170,11 @@ void Keyboard::dispatchDueHandler() {
   if (t.pending) join(index);
 }
 
+bool Keyboard::handlerRunning() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (const Trap& t : traps_)
+    if (t.state == TrapState::Held) return true;
+  return false;
+}
+
 }  // namespace vortaki

@@ -37,6 +37,10 @@ class Keyboard : public KeySink {
 
   void press(const KeyEvent& key) override;
 
+  // True while a trap's handler runs: the state it changes is then half-way
+  // through a change (an aim point moved in x but not yet in y).
+  bool handlerRunning() const;
+
   // Counts every press, modifiers included: a sleep ends when it changes.
   std::uint64_t pressCount() const { return presses_.load(std::memory_order_acquire); }
 
