@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "services/game_error.h"
+
 namespace vortaki::fuzz {
 
 // A coordinate: any bit pattern (NaN, infinities, denormals), any finite
@@ -27,6 +29,21 @@ inline float coordinate(FuzzedDataProvider& in) {
 // A colour, attribute, row or column: usually small, sometimes any int.
 inline int anyInt(FuzzedDataProvider& in) {
   return in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 20) : in.ConsumeIntegral<int>();
+}
+
+// Runs `step` up to `most` times while the input lasts, and `check` after
+// each, whether it failed or not. A step may fail only as the services fail
+// on a bad argument: with GameError 5.
+template <class Step, class Check>
+void runSteps(FuzzedDataProvider& in, int most, Step step, Check check) {
+  for (int i = 0; i < most && in.remaining_bytes() > 0; ++i) {
+    try {
+      step();
+    } catch (const GameError& e) {
+      if (e.code() != kIllegalFunctionCall) __builtin_trap();
+    }
+    check();
+  }
 }
 
 }  // namespace vortaki::fuzz

@@ -7,7 +7,6 @@
 
 #include "fuzz/fuzz_values.h"
 #include "host/headless/headless_host.h"
-#include "services/game_error.h"
 #include "services/screen.h"
 
 namespace {
@@ -61,12 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ImageStore stores[2];
   // A few operations an input: a whole-screen fill costs a millisecond, and
   // what matters is their arguments, not how many come in a row.
-  for (int i = 0; i < 8 && in.remaining_bytes() > 0; ++i) {
-    try {
-      step(in, screen, stores);
-    } catch (const GameError& e) {
-      if (e.code() != kIllegalFunctionCall) __builtin_trap();
-    }
-  }
+  fuzz::runSteps(in, 8, [&] { step(in, screen, stores); }, [] {});
   return 0;
 }

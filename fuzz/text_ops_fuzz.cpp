@@ -9,7 +9,6 @@
 
 #include "fuzz/fuzz_values.h"
 #include "host/headless/headless_host.h"
-#include "services/game_error.h"
 #include "services/screen.h"
 #include "services/text_console.h"
 
@@ -41,15 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HeadlessHost host;
   Screen screen(host);
   TextConsole text(screen);
-  for (int i = 0; i < 16 && in.remaining_bytes() > 0; ++i) {
-    try {
-      step(in, screen, text);
-    } catch (const GameError& e) {
-      if (e.code() != kIllegalFunctionCall) __builtin_trap();
-    }
+  fuzz::runSteps(in, 16, [&] { step(in, screen, text); }, [&] {
     const TextCursor& c = screen.cursor();
     const int rows = screen.mode() == ScreenMode::Text80x25 ? 25 : 30;
     if (c.row < 1 || c.row > rows || c.column < 1 || c.column > 81) __builtin_trap();
-  }
+  });
   return 0;
 }
