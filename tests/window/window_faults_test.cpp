@@ -45,15 +45,15 @@ class WindowFaults : public XSession {
 // refresh; repeats of a held key ask for none. So a storm of them never
 // holds up the close, which ends the game within half a second.
 TEST_F(WindowFaults, AStormOfAltEntersNeverHoldsUpTheClose) {
-  std::string hundred, held;
+  std::string hundred;
   for (int i = 0; i < 100; ++i) hundred += " alt+Return";
-  for (int i = 0; i < 40; ++i) held += " alt+Return";  // down 40 times: one press, 39 repeats
   const struct {
     const char* name;
     std::string xdotool;
   } cases[] = {
       {"a hundred presses", "key --delay 0 --window WINDOW" + hundred},
-      {"held down", "keydown --delay 0 --window WINDOW" + held},
+      // Through the server's own keyboard, which repeats a held key 25 times a second.
+      {"held down", "windowfocus --sync WINDOW keydown alt+Return sleep 2 keyup alt+Return"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
