@@ -5,11 +5,12 @@
 // modifiers, plays a little and leaves the game alone for a while. Every few
 // emulated milliseconds, and so after every shot, the state is checked
 // against the game's invariants.
-//   VORTAKI_SOAK_HOURS  emulated hours (default 3; a half under the sanitizers)
+//   VORTAKI_SOAK_HOURS  emulated hours (default 3; 1.5 under the sanitizers)
 //   VORTAKI_SOAK_SEED   the first session's seed (default 1)
 // bench/soak runs it for longer, several at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,10 +76,11 @@ std::string MonkeyScript(std::mt19937& random, double seconds) {
   return script.str();
 }
 
-TimeOfDay RandomClock(std::mt19937& random) {
+// A session lasts ten minutes or more, so one that starts in the last ten
+// minutes before midnight plays across it.
+TimeOfDay RandomClock(std::mt19937& random, bool beforeMidnight) {
   std::uniform_int_distribution<int> second(0, 86399), hundredths(0, 99);
-  // A third of the sessions start in the last ten minutes before midnight.
-  const int s = random() % 3 == 0 ? 86400 - 1 - static_cast<int>(random() % 600) : second(random);
+  const int s = beforeMidnight ? 86400 - 1 - static_cast<int>(random() % 600) : second(random);
   return TimeOfDay{s / 3600, s / 60 % 60, s % 60, hundredths(random)};
 }
 
@@ -90,6 +92,9 @@ struct SoakFindings {
   double emulatedSeconds = 0;
   int sessions = 0, sessionsOverMidnight = 0;
   float highestScore = 0, highestTimeLeft = 0;
+  long offPathChecks = 0;  // checks that found the aim off its path (nested aim moves)
+  long departures = 0;     // times the aim was found to have left its path
+  float aimLow = 440, aimHigh = 440, aimLeft = 360, aimRight = 360;
   int highestLevel = 0;
 };
 
@@ -97,8 +102,22 @@ class Monkey {
  public:
   static constexpr Nanos kCheckPeriod = 10'000'000;  // 10 ms: a shot takes longer
 
-  Monkey(HeadlessMachine& m, SoakFindings& findings, std::string session)
-      : m_(m), findings_(findings), session_(std::move(session)) {}
+  // A keypad 4 and a keypad 6 closer than this may nest one aim move in the
+  // other: generous, as presses wait in the trap queue while the error
+  // handler beeps.
+  static constexpr Nanos kNestWindow = 1'000'000'000;
+
+  Monkey(HeadlessMachine& m, SoakFindings& findings, std::string session, const std::vector<replay::ScriptedKey>& keys)
+      : m_(m), findings_(findings), session_(std::move(session)) {
+    Nanos last4 = -kNestWindow, last6 = -kNestWindow;
+    for (const replay::ScriptedKey& k : keys) {
+      if (k.key.extended) continue;
+      if (k.key.scanCode == scan::kKeypad4) last4 = k.at;
+      else if (k.key.scanCode == scan::kKeypad6) last6 = k.at;
+      else continue;
+      if (std::max(last4, last6) - std::min(last4, last6) < kNestWindow) nestable_.push_back(k.at);
+    }
+  }
 
   void start() { schedule(0); }
 
@@ -154,13 +173,56 @@ class Monkey {
     if (gs.level < 1 || gs.level > 7) fail("level " + std::to_string(gs.level));
     // The stage clock counts on across midnight: never more than a stage's 150 seconds.
     if (gs.timeLeft > 150) fail("time left " + std::to_string(gs.timeLeft));
-    // Inside an aim handler the point has moved in x but not yet in y.
-    if (m_.machine.keyboard.handlerRunning()) return;
-    if (gs.aimX < 330 || gs.aimX > 390 || gs.aimY != 440 + std::fabs(gs.aimX - 360))
-      fail("aim (" + std::to_string(gs.aimX) + ", " + std::to_string(gs.aimY) + ") off its path");
     findings_.highestScore = std::max(findings_.highestScore, gs.score);
     findings_.highestTimeLeft = std::max(findings_.highestTimeLeft, gs.timeLeft);
     findings_.highestLevel = std::max(findings_.highestLevel, static_cast<int>(gs.level));
+    // Inside an aim handler the point has moved in x but not yet in y.
+    if (!m_.machine.keyboard.handlerRunning()) checkAim();
+  }
+
+  // One aim move takes the point s = |aimStep| along x and s along y, down
+  // the path away from the apex and up it toward the apex. But the other
+  // keypad key's handler may run at any dispatch point inside a move, and
+  // then reads and writes the half-moved point: keypad 4 and 6 pressed
+  // within one move can lift the point off the path (from the apex to
+  // (360, 434), say). That is the game's own behaviour. What every move
+  // keeps, nested or not, is the grid of points it can reach from the apex:
+  // x - 360 and y - 440 multiples of s, their sum a multiple of 2s (the
+  // arm's ends put it back 3 along each). The options may turn step 1 into
+  // 3 while the point stands where step 1 left it, off step 3's grid; step-3
+  // moves from there keep it on step 1's grid until the point is reset.
+  // Off-path points are counted, and how far they go.
+  void checkAim() {
+    const float s = std::fabs(gs.aimStep), dx = gs.aimX - 360, dy = gs.aimY - 440;
+    const auto onGrid = [dx, dy](float step) {
+      return std::fmod(dx, step) == 0 && std::fmod(dy, step) == 0 && std::fmod(dx + dy, 2 * step) == 0;
+    };
+    if (s != 1 && s != 3) fail("aim step " + std::to_string(gs.aimStep));
+    if (s == 1) littleStepGrid_ = true;
+    else if (onGrid(3)) littleStepGrid_ = false;
+    if (!onGrid(littleStepGrid_ ? 1 : s))
+      fail("aim (" + std::to_string(gs.aimX) + ", " + std::to_string(gs.aimY) + ") with step " +
+           std::to_string(gs.aimStep) + " no move can reach");
+    const Nanos now = m_.host.now();
+    if (dy == std::fabs(dx) && gs.aimX >= 330 && gs.aimX <= 390) {
+      lastOnPath_ = now;
+      return;
+    }
+    // Leaving the path takes a nested move, so a close pair of presses
+    // since the point was last seen on it.
+    if (lastOnPath_ >= 0) {
+      const auto pair = std::lower_bound(nestable_.begin(), nestable_.end(), lastOnPath_ - 2 * kNestWindow);
+      if (pair == nestable_.end() || *pair > now)
+        fail("aim (" + std::to_string(gs.aimX) + ", " + std::to_string(gs.aimY) +
+             ") off its path with no keypad 4 and 6 pressed together");
+      lastOnPath_ = -1;
+      ++findings_.departures;
+    }
+    ++findings_.offPathChecks;
+    findings_.aimLow = std::min(findings_.aimLow, gs.aimY);
+    findings_.aimHigh = std::max(findings_.aimHigh, gs.aimY);
+    findings_.aimLeft = std::min(findings_.aimLeft, gs.aimX);
+    findings_.aimRight = std::max(findings_.aimRight, gs.aimX);
   }
 
   HeadlessMachine& m_;
@@ -168,6 +230,9 @@ class Monkey {
   std::string session_;
   Nanos lastCheck_ = -1;
   float shotDoneBefore_ = 0;
+  std::vector<Nanos> nestable_;  // the later press of each close keypad 4 and 6 pair
+  Nanos lastOnPath_ = -1;       // the last check that found the aim on its path; -1 once off it
+  bool littleStepGrid_ = false;  // the point was last moved, or left, with step 1
 };
 
 double EnvNumber(const char* name, double fallback) {
@@ -176,7 +241,7 @@ double EnvNumber(const char* name, double fallback) {
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kDefaultHours = 0.5;
+constexpr double kDefaultHours = 1.5;
 #else
 constexpr double kDefaultHours = 3;
 #endif
@@ -189,13 +254,14 @@ TEST(Soak, AMonkeyAtTheKeyboardForHoursBreaksNoInvariant) {
     std::mt19937 random(seed);
     const double length = std::min(600 + 3000 * std::uniform_real_distribution<double>(0, 1)(random),
                                    hours * 3600 - findings.emulatedSeconds + 1);
-    const TimeOfDay clock = RandomClock(random);
+    const TimeOfDay clock = RandomClock(random, findings.sessions % 3 == 0);  // a third of them
     std::istringstream script(MonkeyScript(random, length));
     const std::string session = "seed " + std::to_string(seed);
 
     HeadlessMachine m(clock);
-    for (const replay::ScriptedKey& k : replay::parseKeyScript(script, session)) m.host.scheduleKey(k.at, k.key);
-    Monkey monkey(m, findings, session);
+    const std::vector<replay::ScriptedKey> keys = replay::parseKeyScript(script, session);
+    for (const replay::ScriptedKey& k : keys) m.host.scheduleKey(k.at, k.key);
+    Monkey monkey(m, findings, session, keys);
     monkey.start();
     m.run(length);
 
@@ -207,11 +273,16 @@ TEST(Soak, AMonkeyAtTheKeyboardForHoursBreaksNoInvariant) {
     ++seed;
   }
   std::printf("soak: %.2f emulated hours in %d sessions (%d over midnight), %ld checks, %ld shots; "
-              "highest score %.0f, level %d, time left %.0f\n",
+              "highest score %.0f, level %d, time left %.0f; aim left its path %ld times, off it at %ld checks, "
+              "x %.0f..%.0f, y %.0f..%.0f\n",
               findings.emulatedSeconds / 3600, findings.sessions, findings.sessionsOverMidnight, findings.checks,
-              findings.shots, findings.highestScore, findings.highestLevel, findings.highestTimeLeft);
+              findings.shots, static_cast<double>(findings.highestScore), findings.highestLevel,
+              static_cast<double>(findings.highestTimeLeft), findings.departures, findings.offPathChecks, static_cast<double>(findings.aimLeft),
+              static_cast<double>(findings.aimRight), static_cast<double>(findings.aimLow),
+              static_cast<double>(findings.aimHigh));
   for (const std::string& b : findings.broken) ADD_FAILURE() << b;
   EXPECT_GT(findings.shots, 0);
+  EXPECT_GT(findings.sessionsOverMidnight, 0);
 }
 
 }  // namespace
