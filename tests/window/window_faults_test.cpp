@@ -1,11 +1,16 @@
 // The window under abuse: Alt+Enter pressed a hundred times or held down,
 // then the close (SIGTERM, which SDL turns into the close button's quit);
-// and the window resized far past any screen from outside.
+// the window resized far past any screen from outside; and every way of
+// ending it: SIGTERM, SIGINT and the close button.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -17,16 +22,38 @@ using namespace vortaki::testing;
 
 class WindowFaults : public XSession {
  protected:
-  void startGame() {
-    startWindow({VORTAKI_BINARY_DIR "/vortaki"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+  void startGame(const std::vector<std::string>& args = {}, const std::string& sound = "/dev/null") {
+    std::vector<std::string> command = {VORTAKI_BINARY_DIR "/vortaki"};
+    command.insert(command.end(), args.begin(), args.end());
+    startWindow(command, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound});
     // Up and drawing: the title's first pictures.
     ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(0, 0, p.width, p.height) > 1000; }, 10s));
   }
 
-  // SIGTERM, and how long the game takes to end; its status in `status`.
-  std::chrono::milliseconds closeGame(int& status) {
+  // What a window manager sends when the close button is clicked.
+  void pressCloseButton() const {
+    Display* x = XOpenDisplay(display_.c_str());
+    ASSERT_NE(x, nullptr);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = std::stoul(window_);
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, close.xclient.window, False, NoEventMask, &close);
+    XFlush(x);
+    XCloseDisplay(x);
+  }
+
+  // The signal (0: the close button), and how long the game takes to end;
+  // its status in `status`.
+  std::chrono::milliseconds closeGame(int& status, int signal = SIGTERM) {
     const auto closed = SteadyClock::now();
-    kill(game_, SIGTERM);
+    if (signal == 0)
+      pressCloseButton();
+    else
+      kill(game_, signal);
     status = waitExit(game_, 20000ms);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - closed);
     if (status >= 0) game_ = -1;
@@ -84,6 +111,38 @@ TEST_F(WindowFaults, AWindowResizedFarPastTheScreenIsPutBack) {
   const auto took = closeGame(status);
   EXPECT_EQ(status, 0);
   EXPECT_LT(took.count(), 500);
+}
+
+// However the player ends the game, it ends within half a second with status
+// 0, its sound device closed with it, and its recording whole, up to the line
+// with the time it stopped.
+TEST_F(WindowFaults, SigtermSigintAndTheCloseButtonEndTheGameAtOnce) {
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"the close button", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string recording = home_ + "/game.keys", sound = home_ + "/sound.raw";
+    std::filesystem::remove(sound);
+    startGame({"--record", recording}, sound);
+    if (HasFatalFailure()) return;
+    // The sound device is running when the close comes.
+    const auto until = SteadyClock::now() + 10s;
+    while (std::filesystem::file_size(sound) == 0 && SteadyClock::now() < until) std::this_thread::sleep_for(50ms);
+    key(65);  // space: the menu, and a press in the recording
+    int status = -1;
+    const auto took = closeGame(status, c.signal);
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(took.count(), 500);
+    EXPECT_GT(std::filesystem::file_size(sound), 0u);
+    std::ifstream in(recording);
+    const std::string recorded{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(recorded.rfind("# vortaki recording clock=", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find(" space\n"), std::string::npos) << recorded;
+    const std::size_t last = recorded.rfind("\n# stopped at ");
+    EXPECT_TRUE(last != std::string::npos && recorded.find('\n', last + 1) == recorded.size() - 1) << recorded;
+  }
 }
 
 }  // namespace
