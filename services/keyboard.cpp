@@ -127,12 +127,6 @@ void Keyboard::trapsOff() {
 
 void Keyboard::setErrorHandlerRunning(bool running) { errorHandlerRunning_ = running; }
 
-void Keyboard::dispatchPoint() {
-  host_.stepBoundary();
-  if (errorHandlerRunning_) return;
-  if (dispatchDue_.load(std::memory_order_acquire)) dispatchDueHandler();
-}
-
 // Kept out of dispatchPoint, which runs at every step of the game: most
 // steps have nothing due and need none of this.
 void Keyboard::dispatchDueHandler() {

@@ -30,8 +30,12 @@ class Keyboard : public KeySink {
   void setTrapHandler(int trap, TrapHandler handler);
   void trapsOn();
   void trapsOff();
-  // Run one pending trap handler, if one is due.
-  void dispatchPoint();
+  // Run one pending trap handler, if one is due. Inline: the game passes
+  // one at every step, and almost always nothing is due.
+  void dispatchPoint() {
+    host_.stepBoundary();
+    if (!errorHandlerRunning_ && dispatchDue_.load(std::memory_order_acquire)) dispatchDueHandler();
+  }
   // While the error handler runs, no handler is dispatched.
   void setErrorHandlerRunning(bool running);
 

@@ -149,19 +149,28 @@ int clippedLine(std::uint8_t* pixels, int x1, int y1, int x2, int y2, std::uint8
 using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
 using Pixels8 = std::uint8_t __attribute__((vector_size(8)));
 
-// Combines `count` image pixels with the screen's, `Chunk` at a time from
-// `i` on; ORs into `changed` what differs. Returns where it stopped.
+// Combines one row of `w` >= sizeof(Chunk) image pixels with the screen's:
+// whole chunks from the left, then one chunk ending at the row's end, which
+// may overlap the one before. That last chunk is read before anything is
+// written, so the pixels in the overlap get op(old screen, image) both times.
+// ORs into `changed` what differs.
 template <typename Chunk, typename Op>
-int blendChunks(std::uint8_t* row, const std::uint8_t* src, int i, int count, Chunk& changed, Op op) {
-  for (; i + static_cast<int>(sizeof(Chunk)) <= count; i += static_cast<int>(sizeof(Chunk))) {
+void blendRow(std::uint8_t* row, const std::uint8_t* src, int w, Chunk& changed, Op op) {
+  constexpr int n = sizeof(Chunk);
+  Chunk lastS, lastM;
+  std::memcpy(&lastS, row + w - n, n);
+  std::memcpy(&lastM, src + w - n, n);
+  for (int i = 0; i + n < w; i += n) {
     Chunk s, m;
-    std::memcpy(&s, row + i, sizeof s);
-    std::memcpy(&m, src + i, sizeof m);
+    std::memcpy(&s, row + i, n);
+    std::memcpy(&m, src + i, n);
     const Chunk r = op(s, m);
     changed |= r ^ s;
-    std::memcpy(row + i, &r, sizeof r);
+    std::memcpy(row + i, &r, n);
   }
-  return i;
+  const Chunk r = op(lastS, lastM);
+  changed |= r ^ lastS;
+  std::memcpy(row + w - n, &r, n);
 }
 
 template <typename Chunk>
@@ -174,25 +183,33 @@ bool anySet(const Chunk& c) {
   return false;
 }
 
-// Combines an image with the screen, sixteen pixels at a time; the
+template <typename Chunk, typename Op>
+bool blendRows(std::uint8_t* screen, const std::uint8_t* image, int x, int y, int w, int h, Op op) {
+  Chunk changed{};
+  for (int j = 0; j < h; ++j) {
+    blendRow(screen + static_cast<std::size_t>(y + j) * kScreenWidth + x, image + static_cast<std::size_t>(j) * w, w,
+             changed, op);
+  }
+  return anySet(changed);
+}
+
+// Combines an image with the screen, sixteen or eight pixels at a time; the
 // operation is chosen once per put. True when a pixel changed.
 template <typename Op>
 bool blend(std::uint8_t* screen, const std::uint8_t* image, int x, int y, int w, int h, Op op) {
-  Pixels16 changed16{};
-  Pixels8 changed8{};
+  if (w >= 16) return blendRows<Pixels16>(screen, image, x, y, w, h, op);
+  if (w >= 8) return blendRows<Pixels8>(screen, image, x, y, w, h, op);
   std::uint8_t changed = 0;
   for (int j = 0; j < h; ++j) {
     std::uint8_t* row = screen + static_cast<std::size_t>(y + j) * kScreenWidth + x;
     const std::uint8_t* src = image + static_cast<std::size_t>(j) * w;
-    int i = blendChunks(row, src, 0, w, changed16, op);
-    i = blendChunks(row, src, i, w, changed8, op);
-    for (; i < w; ++i) {
+    for (int i = 0; i < w; ++i) {
       const auto r = static_cast<std::uint8_t>(op(row[i], src[i]));
       changed = static_cast<std::uint8_t>(changed | (r ^ row[i]));
       row[i] = r;
     }
   }
-  return changed != 0 || anySet(changed16) || anySet(changed8);
+  return changed != 0;
 }
 
 }  // namespace

@@ -133,13 +133,16 @@ void HeadlessHost::spend(Nanos cost) {
 }
 
 void HeadlessHost::stepBoundary() {
-  const Nanos t = later(now_, pacing::kDispatchPoint);
-  if (t < nextDue_) {
-    now_ = t;
+  // Compared before the step is added (nextDue_ is never below it), so the
+  // common case is one addition to the clock: a dispatch point runs at every step.
+  if (now_ < nextDue_ - pacing::kDispatchPoint) {
+    now_ += pacing::kDispatchPoint;
     return;
   }
-  advanceTo(t, true);
+  boundaryWithDue();
 }
+
+void HeadlessHost::boundaryWithDue() { advanceTo(later(now_, pacing::kDispatchPoint), true); }
 
 void HeadlessHost::waitUntil(Nanos deadline) {
   while (now_ < deadline) {

@@ -81,6 +81,9 @@ class HeadlessHost : public Host, public SoundSink {
   // Returns true when a key press was delivered.
   bool advanceTo(Nanos t, bool boundary);
   bool advanceAndDeliver(Nanos t, bool boundary);
+  // A step boundary with something due by its end; out of line, so the
+  // common step is a few instructions.
+  [[gnu::noinline]] void boundaryWithDue();
   Nanos nextEvent() const;
   bool blocked(const ScheduledSnapshot& s) const;
   // Takes every snapshot due now that is not blocked.

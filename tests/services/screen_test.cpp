@@ -276,6 +276,37 @@ TEST_F(ScreenTest, PutActionsCombineEachPixel) {
   }
 }
 
+// Puts work on many pixels at once and end a row with a piece that overlaps
+// the one before: every width around those pieces' sizes, every action,
+// against the pixel-by-pixel rule, and nothing beside the image touched.
+TEST_F(ScreenTest, PutsOfEveryWidthCombineEachPixelOnce) {
+  struct Action {
+    PutAction action;
+    int (*rule)(int screen, int image);
+  };
+  const Action actions[] = {{PutAction::Or, [](int s, int i) { return s | i; }},
+                            {PutAction::And, [](int s, int i) { return s & i; }},
+                            {PutAction::Preset, [](int, int i) { return 15 - i; }},
+                            {PutAction::Pset, [](int, int i) { return i; }},
+                            {PutAction::Xor, [](int s, int i) { return s ^ i; }}};
+  for (const int w : {1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 41, 47, 48, 49, 640}) {
+    const ImageStore image = makeImage(w, 3);
+    for (const Action& a : actions) {
+      paintPattern();
+      const auto before = frame();
+      screen.putImage(0, 100, image, a.action);
+      for (int y = 99; y <= 103; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+          const int old = before->pixels[static_cast<std::size_t>(y) * kScreenWidth + x];
+          const bool inside = x < w && y >= 100 && y < 103;
+          ASSERT_EQ(screen.pixel(x, y), inside ? a.rule(old, image.at(x, y - 100)) : old)
+              << "width " << w << ", action " << static_cast<int>(a.action) << ", at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ScreenTest, XorTwiceRestoresAndHoldsTheFrame) {
   ImageStore alien = makeImage(41, 41);
   ImageStore other = makeImage(41, 41);
