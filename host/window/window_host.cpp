@@ -61,6 +61,10 @@ void WindowHost::handTo(const KeyEvent& key) {
   if (keys_ == nullptr) return;
   keys_->press(key);
   if (observer_) observer_(now_, key);
+  if (trace_ != nullptr) {
+    const FrameSource* frames = frames_.load(std::memory_order_relaxed);
+    trace_->take(now_, frames != nullptr ? frames->frameVersion() : 0);
+  }
 }
 
 void WindowHost::handKeys() {
@@ -154,6 +158,10 @@ void WindowHost::waitUntil(Nanos deadline) {
 }
 
 bool WindowHost::sleepUntil(Nanos deadline) {
+  // A wait with no end (and no recorded key to end it) gives fast forward
+  // nothing to run to: it waits for a key as at normal speed.
+  const bool endless = deadline == std::numeric_limits<Nanos>::max();
+  const auto fast = [&] { return !endless && fastForward(); };
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopRequested()) return true;
@@ -165,14 +173,14 @@ bool WindowHost::sleepUntil(Nanos deadline) {
     // time has come even when emulated time runs a little ahead.
     const Nanos real = clock_.now();
     if (real >= deadline) return false;
-    if (fastForward()) {
+    if (fast()) {
       clock_.skip(real - deadline);  // the real clock put on to the deadline
       return false;
     }
     const bool serve = canServeFrame();
     const Nanos slice = std::min(deadline, real + kWaitSlice);
     wake_.wait_until(lock, clock_.steadyAt(slice), [&] {
-      return stopRequested() || keyWaiting() || fastForward() || (serve && frameWanted());
+      return stopRequested() || keyWaiting() || fast() || (serve && frameWanted());
     });
   }
 }

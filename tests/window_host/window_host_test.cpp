@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <mutex>
 #include <thread>
@@ -165,6 +166,31 @@ TEST_F(HostFixture, AWaitEndsAtItsDeadlineByTheRealClockOrEarlierOnAKey) {
   const auto again = std::chrono::steady_clock::now();
   host.waitUntil(host.now() + 30 * kNanosPerSecond);
   EXPECT_LT(std::chrono::steady_clock::now() - again, 10s);
+  host.attach(nullptr, nullptr, nullptr);
+}
+
+// Fast forward runs a timed wait to its end at once; a wait with no end
+// (a key is all that ends it) still waits for that key, its clock held to
+// the real one, rather than run to the end of time and stop the program.
+TEST_F(HostFixture, FastForwardEndsTimedWaitsAtOnceButAnEndlessOneWaitsForItsKey) {
+  Keys keys;
+  host.attach(&keys, nullptr, nullptr);
+  host.setFastForward(true);
+  const auto start = Steady::now();
+  host.waitUntil(60 * kNanosPerSecond);
+  EXPECT_EQ(host.now(), 60 * kNanosPerSecond);
+  EXPECT_LT(Steady::now() - start, 10s);
+
+  std::thread presser([&] {
+    std::this_thread::sleep_for(100ms);
+    host.pressKey(KeyEvent{0x39, false, ' ', false});
+  });
+  host.waitUntil(std::numeric_limits<Nanos>::max());
+  presser.join();
+  EXPECT_EQ(keys.presses, 1);
+  EXPECT_GT(host.now(), 60 * kNanosPerSecond);
+  EXPECT_LE(host.now(), clock.now());
+  host.setFastForward(false);
   host.attach(nullptr, nullptr, nullptr);
 }
 
