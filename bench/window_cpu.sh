@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Measures what the game in its window costs while it waits for a key (the
-# title's menu, the options page, the instructions page, the play loop between
-# shots) under a private Xvfb, thread by thread, with the wakeups of each,
-# and the time from start to the first title picture.
+# title's menu, the options page, the instructions page, the play loop
+# between shots, the game-over prompt, the victory's last wait) under a
+# private Xvfb, thread by thread, with the wakeups of each, and the time from
+# start to the first title picture.
 #   bench/window_cpu.sh [build dir] [scale] [seconds]   (default: build 2 5)
 # Scale 1 gives Xvfb a 1024 x 768 screen (a 1x window), scale 2 a 1600 x 1200
 # one (the game opens its 2x window, 1280 x 960). Each result is one line of
 # key=value pairs, for bench/run; CPU is in % of one core, from the kernel's
 # run time of each thread (/proc/PID/task/TID/schedstat, nanoseconds), and
 # wakeups per second are the threads' context switches.
+# The game-over prompt and the victory's last wait are reached by showing a
+# recording (--play) with Tab held, which runs it as fast as the machine
+# allows; the game's state when it is closed says the wait was reached.
 # Extra environment is passed on, e.g. SDL_RENDER_DRIVER=software.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,38 +24,19 @@ binary=$build/vortaki
 for tool in Xvfb xdotool xwd convert; do
   command -v $tool >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
-case $scale in
-  1) screen=1024x768x24 ;;
-  2) screen=1600x1200x24 ;;
-  *) echo "scale 1 or 2" >&2; exit 1 ;;
-esac
+source bench/xvfb.sh
 
-display=
-for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "no free display" >&2; exit 1; }
-Xvfb "$display" -screen 0 "$screen" -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
+work=$(mktemp -d)
 game=
 cleanup() {
   [[ -n $game ]] && kill "$game" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
-export DISPLAY=$display
+xvfb_start "$scale"
 
-# The window, looked up afresh each time: SDL may replace it while it opens.
-window() { xdotool search --name '^VORTAKI$' 2>/dev/null | tail -1 || true; }
-key() {
-  local wid
-  wid=$(window)
-  [[ -n $wid ]] || { echo "the window is gone" >&2; exit 1; }
-  xdotool key --window "$wid" "$1"
-}
-
-# One line per thread: name, run time in ns, context switches.
+# One line per thread: tid, name, run time in ns, context switches.
 threads() {
   local t name
   for t in /proc/"$1"/task/*; do
@@ -63,7 +48,7 @@ threads() {
       END { print tid, n, run, sw }' "$t/schedstat" "$t/status" 2>/dev/null || true
   done
 }
-# CPU and wakeups of the game, thread by thread, and of Xvfb, over $2 seconds.
+# CPU and wakeups of the game, thread by thread, and of Xvfb, over $seconds.
 measure() {
   local label=$1 before after xbefore xafter
   before=$(threads "$game")
@@ -91,15 +76,17 @@ title_shown() {
   xwd -id "$wid" -silent 2>/dev/null | convert xwd:- -crop 40x40+0+0 -format '%[fx:maxima]' info: 2>/dev/null |
     awk '{ exit !($1 > 0.1) }'
 }
+# Closes the game (SDL takes the signal as the close button) and waits for it.
+close_game() {
+  kill "$game"
+  wait "$game" 2>/dev/null || true
+  game=
+}
 
 start=$(date +%s.%N)
 "$binary" >/dev/null 2>&1 &
 game=$!
-for _ in $(seq 200); do
-  [[ -n $(window) ]] && break
-  sleep 0.01
-done
-[[ -n $(window) ]] || { echo "no window" >&2; exit 1; }
+window_wait
 for _ in $(seq 300); do title_shown && break; sleep 0.01; done
 first=$(date +%s.%N)
 awk -v a="$start" -v b="$first" -v scale="$scale" 'BEGIN { printf "state=start scale=%d first_picture=%.3f\n", scale, b - a }'
@@ -119,3 +106,30 @@ sleep 3
 key 10   # "1": play
 sleep 4
 measure play
+close_game
+
+# A recording shown up to a wait for a key, as fast as it goes, then
+# measured; `check` (awk, over the state's "name": value pairs as v["name"])
+# is what the game's state at the close must hold.
+wait_of_recording() {
+  local label=$1 keys=$2 check=$3
+  VORTAKI_STATE_AT_EXIT=$work/$label.json "$binary" --play "$keys" >/dev/null 2>&1 &
+  game=$!
+  window_wait
+  sleep 1
+  xdotool keydown --window "$(window)" Tab
+  sleep 12
+  xdotool keyup Tab  # the server holds it down otherwise
+  sleep 2          # the last tones die away
+  measure "$label"
+  close_game
+  awk -F': ' '/^  "[a-zA-Z]+": -?[0-9.]+,?$/ { gsub(/[ ",]/, "", $1); gsub(/,/, "", $2); v[$1] = $2 + 0 }
+    END { exit !('"$check"') }' "$work/$label.json" ||
+    { echo "$label: the wait was not reached ($check)" >&2; exit 1; }
+}
+# The first stage's time runs out: the prompt asks whether to continue.
+echo "10 1" >"$work/gameover.keys"
+wait_of_recording gameover "$work/gameover.keys" 'v["time"] > 170 && v["timeLeft"] == 0 && v["gameOver"] == 0'
+# The whole game won, up to the key that ends the victory (still at level 7).
+sed '/^# victory at/,$d' docs/screenshots/victory.keys >"$work/victory.keys"
+wait_of_recording victory "$work/victory.keys" 'v["time"] > 124 && v["level"] == 7'

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/window/latency_trace.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_playback.h"
 
@@ -61,6 +62,9 @@ class WindowHost : public Host {
   // before the game starts.
   using KeyObserver = std::function<void(Nanos at, const KeyEvent& key)>;
   void observeKeys(KeyObserver observer) { observer_ = std::move(observer); }
+  // Stamps every key press the game takes in `trace` (none: no trace).
+  // Before the game starts.
+  void traceKeys(LatencyTrace* trace) { trace_ = trace; }
   // Plays a recording: the keys reach the game at their times, by the
   // headless host's rule, and the keyboard's presses are no longer taken.
   // Before the game starts.
@@ -144,6 +148,7 @@ class WindowHost : public Host {
   std::vector<KeyEvent> handing_;
   KeySink* keys_ = nullptr;
   KeyObserver observer_;
+  LatencyTrace* trace_ = nullptr;
   bool playing_ = false;  // a recording's keys, not the keyboard's
   std::vector<TimedKey> script_;
   std::size_t scriptNext_ = 0;

@@ -18,6 +18,7 @@
 
 #include "game/program_flow.h"
 #include "host/window/command_line.h"
+#include "host/window/latency_trace.h"
 #include "host/window/recording.h"
 #include "host/window/settings.h"
 #include "host/window/window_audio.h"
@@ -105,11 +106,13 @@ class MainLoop {
  public:
   // `playing`: a recording is shown, and the keyboard only pauses it
   // (Pause, a hot key), speeds it up or ends it.
-  MainLoop(WindowHost& host, WindowVideo& video, WindowControls& controls, const Settings& settings, bool playing)
+  MainLoop(WindowHost& host, WindowVideo& video, WindowControls& controls, const Settings& settings, bool playing,
+           LatencyTrace* trace)
       : host_(host),
         video_(video),
         controls_(controls),
         playing_(playing),
+        trace_(trace),
         keys_([this](const KeyEvent& k) { toGame(k); }),
         pads_([this](const KeyEvent& k) { fromPad(k); }, numLockOn) {
     bindKeys(keys_, settings);
@@ -169,6 +172,7 @@ class MainLoop {
           farewell();
         } else if (host_.takeFrame(shown_, 0)) {
           video_.show(*shown_);
+          if (trace_ != nullptr) trace_->present(shown_->version());
           redraw_ = false;
           asked = false;
           // The next refresh to come after this one.
@@ -208,6 +212,7 @@ class MainLoop {
         break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = event.key.keysym.scancode;
+        if (trace_ != nullptr) trace_->key(sc);
         if (isFullscreenToggle(sc, event.key.keysym.mod)) {
           // A held Alt+Enter repeating is no new press. The switch itself
           // waits for the refresh: presses in between cancel in pairs, and
@@ -274,6 +279,7 @@ class MainLoop {
   WindowVideo& video_;
   WindowControls& controls_;
   const bool playing_;
+  LatencyTrace* const trace_;
   KeyTranslator keys_;
   Gamepads pads_;
   std::unique_ptr<Frame> shown_ = std::make_unique<Frame>();
@@ -372,6 +378,8 @@ int runWindow(const CommandLine& options, const Settings& settings) {
       plan.recording = RecordingFile::start(recordPath, start, error);
       if (!plan.recording) std::fprintf(stderr, "vortaki: cannot record: %s\n", error.c_str());
     }
+    const std::unique_ptr<LatencyTrace> trace = LatencyTrace::fromEnvironment();
+    host.traceKeys(trace.get());
     if (plan.recording) host.observeKeys([&plan](Nanos at, const KeyEvent& key) { plan.recording->press(at, key); });
     kFrameEvent = SDL_RegisterEvents(1);
     host.onFrameReady([] {
@@ -391,7 +399,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
       setWindowIcon(video.window());
       SDL_StartTextInput();
       WindowControls controls(clock, audio, video, settings.pauseOnFocusLoss);
-      MainLoop(host, video, controls, settings, !options.playFile.empty()).run();
+      MainLoop(host, video, controls, settings, !options.playFile.empty(), trace.get()).run();
     }
     // The close button ends everything at once, sound included.
     audio.mute();
