@@ -16,13 +16,14 @@ const vortakiPage = (() => {
   let ended = false;
   let startCode = null;  // the start key, held: its repeats are no presses either
   let audio = null;
-  let whenSoundSettles = null;  // called once the sound's first callbacks are over
-  let callbacks = 0;
-  const chunk = 256;     // samples per audio callback, as host/web/web_audio.h has it
+  let soundPort = null;
+  let whenSoundSettles = null;  // called once the audio thread reports steadily
+  let reports = 0;
 
-  // Tests: the first samples handed to Web Audio, as the renderer made them.
-  const captured = new Int16Array(testing ? 48000 * 6 : 0);
-  let capturedCount = 0;
+  // Tests: when the audio thread rendered how far, by the page's clock; and
+  // the first samples it handed to Web Audio, when asked for.
+  const renderLog = [];
+  let whenCaptured = null;
 
   // The canvas shows 640 x 480 (640 x 400 for the text page) at the largest
   // whole number of device pixels per pixel that fits.
@@ -39,26 +40,35 @@ const vortakiPage = (() => {
     else document.documentElement.requestFullscreen().catch(() => {});
   }
 
-  function startSound() {
+  // The sound: the game's renderer on the browser's audio thread (sound.js
+  // with vortaki-sound.wasm); the game's thread sends it the speaker's
+  // changes. The context is made within the gesture, which lets it sound.
+  async function startSound() {
     try {
-      audio = new AudioContext({ sampleRate: 48000, latencyHint: "interactive" });
-      const node = audio.createScriptProcessor(chunk, 0, 1);
-      const samples = Module._malloc(chunk * 2);
-      node.onaudioprocess = (event) => {
-        const out = event.outputBuffer.getChannelData(0);
-        if (++callbacks === 6 && whenSoundSettles) whenSoundSettles();
-        Module._web_audio_fill(samples, out.length);
-        const rendered = Module.HEAP16.subarray(samples >> 1, (samples >> 1) + out.length);
-        for (let i = 0; i < out.length; ++i) out[i] = rendered[i] / 32768;
-        if (capturedCount < captured.length) {
-          const n = Math.min(out.length, captured.length - capturedCount);
-          captured.set(rendered.subarray(0, n), capturedCount);
-          capturedCount += n;
+      // The latency asked for is one block of 128 frames: the browser gives
+      // the smallest buffer its output allows.
+      audio = new AudioContext({ sampleRate: 48000, latencyHint: 128 / 48000 });
+      audio.resume();
+      const [wasm] = await Promise.all([fetch("vortaki-sound.wasm").then((reply) => reply.arrayBuffer()),
+                                        audio.audioWorklet.addModule("sound.js")]);
+      const node = new AudioWorkletNode(audio, "vortaki-sound", {
+        numberOfInputs: 0, outputChannelCount: [1],
+        processorOptions: { wasm, capture: testing ? 48000 * 6 : 0 },
+      });
+      node.port.onmessage = (event) => {
+        if (typeof event.data !== "number") {
+          if (whenCaptured) whenCaptured(event.data);
+          return;
         }
+        if (++reports === 4 && whenSoundSettles) whenSoundSettles();
+        // The context's own position is fresher than the report's.
+        const rendered = Math.max(event.data, Math.round(audio.currentTime * audio.sampleRate));
+        Module._web_audio_follow(rendered);
+        if (testing && renderLog.length < 4000) renderLog.push([performance.now(), rendered]);
       };
       node.connect(audio.destination);
+      soundPort = node.port;
       Module._web_audio_open();
-      audio.resume();
     } catch (error) {
       // No sound: the game plays on silently with the same timing.
       audio = null;
@@ -78,9 +88,9 @@ const vortakiPage = (() => {
     startSound();
     // The test-only start clock, as the replay tool's --clock.
     const clock = new URLSearchParams(location.search).get("clock");
-    // The program starts once the sound runs steadily (its first callbacks
-    // come in a burst) or after a fifth of a second without it: that first
-    // work of the browser's must not count as a stall of the game.
+    // The program starts once the sound runs steadily (the audio thread's
+    // first reports come in a burst) or after a second without it: that
+    // first work of the browser's must not count as a stall of the game.
     let begun = false;
     const begin = () => {
       if (begun) return;
@@ -88,7 +98,7 @@ const vortakiPage = (() => {
       Module.callMain(clock ? [clock] : []);
     };
     whenSoundSettles = begin;
-    setTimeout(begin, 200);
+    setTimeout(begin, 1000);
   }
 
   function noteNumLock(event) {
@@ -144,6 +154,7 @@ const vortakiPage = (() => {
       context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height), 0, 0);
     },
     toggleFullscreen,
+    soundChange(frame, freqHz) { if (soundPort) soundPort.postMessage([frame, freqHz]); },
     ended() { ended = true; },
   };
   if (testing) {
@@ -176,7 +187,18 @@ const vortakiPage = (() => {
         for (let i = 0; i < Module._web_test_key_count(); ++i) times.push(Module._web_test_key_time(i));
         return times;
       },
-      sound: () => base64(new Uint8Array(captured.buffer, 0, capturedCount * 2)),
+      // The samples the audio thread rendered first, from audio frame `start`
+      // on; and what tells when each frame was rendered and heard.
+      sound: () => new Promise((resolve) => {
+        whenCaptured = (data) => {
+          const out = audio.getOutputTimestamp();
+          resolve({ start: data.start, late: data.late, closest: data.closest, samples: base64(new Uint8Array(data.samples.buffer)),
+                    origin: Module._web_test_origin(), renderLog, offset: Module._web_test_sound_offset(),
+                    heard: [out.contextTime * audio.sampleRate, out.performanceTime],
+                    underruns: audio.playbackStats ? audio.playbackStats.underrunEvents : -1 });
+        };
+        soundPort.postMessage("capture");
+      }),
     };
   }
   return page;

@@ -1,31 +1,38 @@
-// The speaker's output on the page: its changes go straight into the sample
-// renderer, which the page's audio callback (a ScriptProcessorNode on the
-// same thread) pulls from. Each change is placed a fixed distance behind the
-// page's clock, so a tune keeps its exact sample spacing; that distance is
-// set again only when the audio clock has drifted from the page's clock.
+// The speaker's output on the page: the sample renderer runs on the browser's
+// audio thread (web/sound.js), and each change goes to it with the audio
+// frame it starts at. That frame is the change's own sample plus a fixed
+// offset, so a tune keeps its exact sample spacing: how far the audio
+// thread's rendering runs ahead of the page's clock, plus a distance that
+// covers how late the page's thread may learn of a change. The offset is set
+// again only when the audio clock has drifted from the page's clock.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "host/host.h"
-#include "services/sound_renderer.h"
 
 namespace vortaki {
 
 class WebAudio : public SoundSink {
  public:
-  // The page asks for this many samples at a time: 5.3 ms at 48 kHz.
-  static constexpr std::size_t kChunk = 256;
-  // How far behind the page's clock a change is placed, when the renderer
-  // runs level with that clock: the browser asks for three chunks at once
-  // about every 16 ms, so a change may become known that long after its
-  // time while the renderer has run three chunks further; 5 ms are room for
-  // a late callback (37 ms in all).
-  static constexpr std::int64_t kDistance = 6 * static_cast<std::int64_t>(kChunk) + 240;
+  // Hands a change to the audio thread: from audio frame `frame` on, freqHz.
+  using Post = std::function<void(std::int64_t frame, int freqHz)>;
+
+  // How far behind the page's clock a change is placed, beyond the
+  // rendering's average lead: the browser renders in bursts of about 10 ms
+  // (so the rendering runs up to half a burst past its average), the page's
+  // thread learns of a change during a wait only when the audio thread next
+  // reports (every 5.3 ms) and it is busy drawing for a few milliseconds at
+  // times; the lead first measured may be half a burst off its average (24 ms
+  // in all).
+  static constexpr std::int64_t kDistance = 1152;
   // How far the audio clock may drift from the page's before the sound is
   // placed anew: 10 ms.
   static constexpr std::int64_t kMaxDrift = 480;
+
+  explicit WebAudio(Post post) : post_(std::move(post)) {}
 
   // The page has an audio output from now on.
   void open() { open_ = true; }
@@ -34,22 +41,25 @@ class WebAudio : public SoundSink {
   // SoundSink
   void sound(std::uint64_t tick, int freqHz) override;
 
-  // The audio callback: the next n samples, at page time `pageNow`.
-  void fill(std::int16_t* out, std::size_t n, Nanos pageNow);
+  // The audio thread has rendered every frame before `renderedFrame`, seen at
+  // page time `pageNow`.
+  void follow(std::int64_t renderedFrame, Nanos pageNow);
 
-  std::size_t placements() const { return placements_; }  // times the distance was set
+  std::size_t placements() const { return placements_; }  // times the offset was set
   double lead() const { return lead_; }
+  std::int64_t offset() const { return offset_; }  // audio frame - emulated sample
 
  private:
+  const Post post_;
   bool open_ = false;
-  SoundRenderer renderer_;
-  // Renderer sample = emulated sample + offset_.
+  bool following_ = false;
+  // Audio frame = emulated sample + offset_.
   std::int64_t offset_ = kDistance;
-  // How far the renderer runs ahead of the page's clock, smoothed; and that
-  // lead when offset_ was set. The renderer starts with the clock.
+  // How far the rendering runs ahead of the page's clock, smoothed; and that
+  // lead when offset_ was set.
   double lead_ = 0;
   double placedLead_ = 0;
-  std::size_t placements_ = 1;
+  std::size_t placements_ = 0;
 };
 
 }  // namespace vortaki

@@ -63,6 +63,7 @@ void WebHost::waitUntil(Nanos deadline) {
   const std::uint64_t keysBefore = keyCount_;
   if (frameWanted_ && canPresent()) present();
   pause_ = Pause::Wait;
+  waitDeadline_ = deadline;
   bool byKey = false;
   Nanos real = page_.now();
   // Waits end by the page's clock, so a wait never returns before its time
@@ -123,7 +124,19 @@ void WebHost::refresh() {
   }
 }
 
-void WebHost::catchUpPlayback() { advancePlaybackTo(page_.now()); }
+void WebHost::catchUpPlayback() {
+  // Never past the emulated moment the game goes on from: the speaker's
+  // queue would run ahead of the game, and a tone queued next would start
+  // later than in the same run without a page.
+  Nanos limit = page_.now();
+  switch (pause_) {
+    case Pause::Running: return;
+    case Pause::Boundary:
+    case Pause::Spend: limit = std::min(limit, now_); break;
+    case Pause::Wait: limit = std::min(limit, std::max(now_, waitDeadline_)); break;
+  }
+  advancePlaybackTo(limit);
+}
 
 void WebHost::requestStop() {
   stop_ = true;

@@ -60,7 +60,8 @@ class WebHost : public Host {
   // A display refresh: the picture is presented now when the game is at a
   // step boundary or waiting, else at its next step boundary.
   void refresh();
-  // Lets the speaker play up to the page's clock (before sound is rendered).
+  // Lets the speaker play up to the page's clock while the game waits or is
+  // ahead (the sound goes on while the game has yielded).
   void catchUpPlayback();
   // Ends the program: the game's next host call throws ProgramStop.
   void requestStop();
@@ -94,6 +95,7 @@ class WebHost : public Host {
   Nanos now_ = 0;
   Nanos lastPaced_ = 0;
   Pause pause_ = Pause::Running;
+  Nanos waitDeadline_ = 0;  // of the wait the game is in
   bool stop_ = false;
   bool ended_ = false;
   bool frameWanted_ = false;

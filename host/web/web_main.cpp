@@ -1,8 +1,8 @@
 // The game on a web page: the program runs on the page's thread and yields
 // to the browser through Asyncify whenever it waits or runs ahead of the
 // page's clock. Keys come from html5.h's key events, pictures go to the
-// canvas at each animation frame, sound is pulled by the page's audio
-// callback. The page (web/page.js) starts main() on the player's first key
+// canvas at each animation frame, the speaker's changes go to the renderer
+// on the browser's audio thread (web/sound.js). The page (web/page.js) starts main() on the player's first key
 // or click, so the sound may play from the start.
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -33,6 +33,7 @@ EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
 EM_JS(int, pageNumLock, (), { return vortakiPage.numLock ? 1 : 0; });
 EM_JS(void, pageToggleFullscreen, (), { vortakiPage.toggleFullscreen(); });
 EM_JS(void, pageEnded, (), { vortakiPage.ended(); });
+EM_JS(void, pageSoundChange, (double frame, int freqHz), { vortakiPage.soundChange(frame, freqHz); });
 
 namespace vortaki {
 namespace {
@@ -44,6 +45,7 @@ class BrowserPage : public Page {
   Nanos now() override { return static_cast<Nanos>((emscripten_get_now() - origin_) * 1e6); }
   void yieldFor(Nanos length) override { pageYield(static_cast<double>(length) / 1e6); }
   void wake() override { pageWake(); }
+  double origin() const { return origin_; }  // performance.now() at start
 
  private:
   double origin_ = 0;
@@ -75,7 +77,7 @@ void draw(const Frame& frame) {
 
 // The page opens its sound before it starts main(); the host comes with main().
 BrowserPage page;
-WebAudio audio;
+WebAudio audio([](std::int64_t frame, int freqHz) { pageSoundChange(static_cast<double>(frame), freqHz); });
 WebHost* host = nullptr;
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -103,14 +105,18 @@ using namespace vortaki;
 
 extern "C" {
 
-// The page's audio callback: n samples at 48 kHz.
+// The page's sound: open, and the audio thread's report that it has rendered
+// every frame before `renderedFrame` (48 kHz), which also lets the speaker
+// play on while the game waits.
 EMSCRIPTEN_KEEPALIVE void web_audio_open() { audio.open(); }
-EMSCRIPTEN_KEEPALIVE void web_audio_fill(std::int16_t* out, int n) {
-  if (host != nullptr) host->catchUpPlayback();
-  audio.fill(out, static_cast<std::size_t>(n), page.now());
+EMSCRIPTEN_KEEPALIVE void web_audio_follow(double renderedFrame) {
+  if (host == nullptr) return;  // the page's clock starts with the program
+  host->catchUpPlayback();
+  audio.follow(static_cast<std::int64_t>(renderedFrame), page.now());
 }
 
 // What the tests read; times in emulated nanoseconds.
+EMSCRIPTEN_KEEPALIVE double web_test_origin() { return page.origin(); }
 EMSCRIPTEN_KEEPALIVE double web_test_now() { return static_cast<double>(host->now()); }
 EMSCRIPTEN_KEEPALIVE double web_test_presented_at() { return static_cast<double>(host->presentedAt()); }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_test_presented_pixels() { return host->presented().pixels.data(); }
@@ -124,6 +130,7 @@ EMSCRIPTEN_KEEPALIVE double web_test_stall_length(int i) {
 }
 EMSCRIPTEN_KEEPALIVE int web_test_sound_placements() { return static_cast<int>(audio.placements()); }
 EMSCRIPTEN_KEEPALIVE double web_test_sound_lead() { return audio.lead(); }
+EMSCRIPTEN_KEEPALIVE double web_test_sound_offset() { return static_cast<double>(audio.offset()); }
 EMSCRIPTEN_KEEPALIVE int web_test_key_count() { return static_cast<int>(host->pressTimes().size()); }
 EMSCRIPTEN_KEEPALIVE double web_test_key_time(int i) {
   return static_cast<double>(host->pressTimes().at(static_cast<std::size_t>(i)));

@@ -92,6 +92,22 @@ def notes(samples, start, count):
     return found
 
 
+def latency(sound, frame, emulated_ms):
+    """How long after its emulated time the audio frame `frame` was rendered
+    (handed to Web Audio: between the last report before it and the first
+    after) and heard (by the browser's output timestamp)."""
+    at = sound["origin"] + emulated_ms
+    log = sound["renderLog"]
+    after = next((i for i, (_, rendered) in enumerate(log) if rendered > frame), None)
+    if after is None or after == 0:
+        return "frame %d outside the page's log of rendering" % frame
+    heard_frame, heard_time = sound["heard"]
+    heard = heard_time + (frame - heard_frame) * 1000 / 48000 - at
+    return "rendered %.1f - %.1f ms after its emulated time, heard %.1f ms after it; %d changes came late, " \
+        "the closest %.1f ms before its frame; %d underruns" % (
+            log[after - 1][0] - at, log[after][0] - at, heard, sound["late"], sound["closest"] / 48, sound["underruns"])
+
+
 def seconds(nanos):
     return "%d.%09d" % divmod(int(nanos), 1_000_000_000)
 
@@ -181,12 +197,11 @@ class WebPage(unittest.TestCase):
         self.assertSameAsReplay([], skip=PULSING, what="the menu")
 
     def test_2_intro_tune_as_the_replay_sounds_it(self):
-        # The page's sound settles in its first second (the browser's audio
-        # buffering grows, and the sound is placed anew to follow it): the
-        # tune's second phrase, after its first long rest, is compared, note
-        # by note from each note's first sample. A change may reach the
-        # renderer a sample late when the browser's callbacks bunch up.
-        data = base64.b64decode(self.browser.evaluate("vortakiPage.test.sound()"))
+        # The tune's second phrase, after its first long rest, is compared
+        # note by note from each note's first sample: the page places its
+        # sound once it knows how far the audio thread renders ahead.
+        sound = self.browser.evaluate("vortakiPage.test.sound()")
+        data = base64.b64decode(sound["samples"])
         page = struct.unpack("<%dh" % (len(data) // 2), data)
         replay = self.replay.sound(6)
         start_page, start_replay = after_rest(page), after_rest(replay)
@@ -194,12 +209,10 @@ class WebPage(unittest.TestCase):
         page_notes, replay_notes = notes(page, start_page, 4), notes(replay, start_replay, 4)
         self.assertEqual(len(page_notes), 4, "too few samples captured")
         for i, ((p0, p1), (r0, r1)) in enumerate(zip(page_notes, replay_notes)):
-            self.assertLessEqual(abs((p0 - start_page) - (r0 - start_replay)), 1, "note %d starts elsewhere" % i)
-            self.assertLessEqual(abs((p1 - p0) - (r1 - r0)), 1, "note %d lasts another time" % i)
-            length = min(p1 - p0, r1 - r0)
-            self.assertEqual(page[p0:p0 + length], replay[r0:r0 + length], "note %d sounds otherwise" % i)
-        delay = (start_page - start_replay) / 48
-        print("sound handed to Web Audio %.1f ms after its emulated time" % delay, file=sys.stderr)
+            self.assertEqual(p0 - start_page, r0 - start_replay, "note %d starts elsewhere" % i)
+            self.assertEqual(p1 - p0, r1 - r0, "note %d lasts another time" % i)
+            self.assertEqual(page[p0:p1], replay[r0:r1], "note %d sounds otherwise" % i)
+        print("sound: %s" % latency(sound, sound["start"] + start_page, start_replay * 1000 / 48000), file=sys.stderr)
 
     def test_3_one_gives_the_play_screen(self):
         self.press("Digit1", "1", "1", 49, "1")

@@ -1,6 +1,7 @@
 // The web host's pacing against a page whose clock the test moves: yields
 // when ahead, catching up after a pause, pulling forward after a stall,
-// pictures only at step boundaries and waits, keys ending waits.
+// pictures only at step boundaries and waits, keys ending waits, the speaker
+// played on while the game has yielded.
 #include "host/web/web_host.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,12 @@ class CountingFrames : public FrameSource {
   std::uint64_t frameVersion() const override { return picture; }
   bool held = false;
   std::uint8_t picture = 1;
+};
+
+class RecordingPlayback : public PlaybackClient {
+ public:
+  void advancePlayback(std::uint64_t baseTick) override { ticks.push_back(baseTick); }
+  std::vector<std::uint64_t> ticks;
 };
 
 class RecordingKeys : public KeySink {
@@ -135,6 +142,34 @@ TEST_F(WebHostTest, AKeyEndsAWaitAtOnceAndIsTakenAtItsEnd) {
   EXPECT_LT(host.now(), start + 1'000 * kMs);
   ASSERT_EQ(host.pressTimes().size(), 1u);
   EXPECT_EQ(host.pressTimes()[0], host.now());
+}
+
+TEST_F(WebHostTest, ThePageNeverPlaysTheSpeakerPastTheMomentTheGameGoesOnFrom) {
+  RecordingPlayback playback;
+  host.attach(&keys, &frames, &playback);
+  // Yielded ahead of the page's clock, and resumed late (the page's timer
+  // fired after the sound's report had come): the speaker stops at the
+  // game's own time.
+  int yields = 0;
+  page.whileYielded = [&] {
+    ++yields;
+    page.clock = host.now() + 5 * kMs;
+    host.catchUpPlayback();
+    ASSERT_FALSE(playback.ticks.empty());
+    EXPECT_EQ(playback.ticks.back(), nanosToBaseTick(host.now()));
+  };
+  run(10 * kMs);
+  EXPECT_GT(yields, 0);
+
+  // In a wait it plays on with the page's clock, up to the wait's end.
+  const Nanos deadline = host.now() + 30 * kMs;
+  page.whileYielded = [&] {
+    page.clock += 10 * kMs;
+    host.catchUpPlayback();
+    EXPECT_EQ(playback.ticks.back(), nanosToBaseTick(std::min(page.clock, deadline)));
+  };
+  host.waitUntil(deadline);
+  EXPECT_EQ(playback.ticks.back(), nanosToBaseTick(deadline));
 }
 
 TEST_F(WebHostTest, AStopRequestEndsTheProgramAtItsNextHostCall) {
