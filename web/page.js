@@ -1,5 +1,5 @@
 // The page around the game: the start card, the canvas at the largest whole
-// scale, full screen, and the sound. The game itself (vortaki.js, from
+// scale, full screen, the player's extra keys, and the sound. The game itself (vortaki.js, from
 // host/web/) starts on the player's first key or click: browsers let a page
 // sound only after a gesture, and the first title has its tune.
 "use strict";
@@ -9,6 +9,12 @@ const vortakiPage = (() => {
   const context = canvas.getContext("2d", { alpha: false });
   const card = document.getElementById("card");
   const fullButton = document.getElementById("full");
+  const keysButton = document.getElementById("keys");
+  const form = document.getElementById("controls");
+  const fields = ["aim_left", "aim_right", "fire"].map((id) => document.getElementById(id));
+  // The extra keys, as lines like the window's settings file has them, by
+  // KeyboardEvent.code name: "aim_left = ArrowLeft, KeyZ" (host/web/web_controls.h).
+  const controlsItem = "vortaki.controls";
   const testing = new URLSearchParams(location.search).has("test");
 
   let ready = false;
@@ -101,13 +107,65 @@ const vortakiPage = (() => {
     setTimeout(begin, 1000);
   }
 
+  function storedControls() {
+    try {
+      return localStorage.getItem(controlsItem) || "";
+    } catch (error) {
+      return "";  // no storage (a private window, say): no extra keys
+    }
+  }
+
+  function openControls() {
+    for (const field of fields) field.value = "";
+    for (const line of storedControls().split("\n")) {
+      const found = /^\s*(aim_left|aim_right|fire)\s*=(.*)$/.exec(line);
+      if (found) document.getElementById(found[1]).value = found[2].trim();
+    }
+    form.hidden = false;
+    fields[0].focus();
+  }
+
+  function closeControls(save) {
+    if (save) {
+      try {
+        localStorage.setItem(controlsItem, fields.map((field) => field.id + " =" + (field.value && " " + field.value) + "\n").join(""));
+      } catch (error) {
+        // Not kept: the keys stay as they were.
+      }
+      if (started && !ended) Module._web_controls_changed();
+    }
+    form.hidden = true;
+    document.activeElement.blur();
+  }
+
+  // While the form is open the keys are its own, and never the game's: in a
+  // field a key adds its name, Backspace clears it; Tab, Enter and space
+  // work the form as usual; Escape leaves it unsaved.
+  function controlsKeyDown(event) {
+    event.stopImmediatePropagation();
+    const field = fields.includes(document.activeElement) ? document.activeElement : null;
+    if (event.code === "Escape") {
+      closeControls(false);
+    } else if (field && event.code === "Backspace") {
+      field.value = "";
+    } else if (field && event.code !== "Tab") {
+      const names = field.value ? field.value.split(", ") : [];
+      if (event.code && !names.includes(event.code)) field.value = names.concat(event.code).join(", ");
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
   function noteNumLock(event) {
     if (event.getModifierState) page.numLock = event.getModifierState("NumLock");
   }
 
   addEventListener("keydown", (event) => {
     noteNumLock(event);
-    if (ended) {
+    if (!form.hidden) {
+      controlsKeyDown(event);
+    } else if (ended) {
       location.reload();
     } else if (!started) {
       start(event);
@@ -121,7 +179,7 @@ const vortakiPage = (() => {
     if (event.code === startCode) startCode = null;
   }, true);
   addEventListener("pointerdown", (event) => {
-    if (event.target === fullButton) return;
+    if (event.target === fullButton || event.target === keysButton || form.contains(event.target)) return;
     if (ended) location.reload();
     else if (!started) start(event);
   });
@@ -129,6 +187,15 @@ const vortakiPage = (() => {
     toggleFullscreen();
     fullButton.blur();
   });
+  keysButton.addEventListener("click", () => {
+    if (form.hidden) openControls();
+    else closeControls(false);
+  });
+  form.addEventListener("submit", (event) => {
+    event.preventDefault();
+    closeControls(true);
+  });
+  document.getElementById("cancel").addEventListener("click", () => closeControls(false));
   addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
   fit();
@@ -154,6 +221,7 @@ const vortakiPage = (() => {
       context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height), 0, 0);
     },
     toggleFullscreen,
+    controls: storedControls,
     soundChange(frame, freqHz) { if (soundPort) soundPort.postMessage([frame, freqHz]); },
     ended() { ended = true; },
   };

@@ -8,12 +8,15 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "game/program_flow.h"
 #include "host/web/web_audio.h"
+#include "host/web/web_controls.h"
 #include "host/web/web_host.h"
 #include "host/picture/picture.h"
 #include "host/web/web_keys.h"
@@ -33,6 +36,14 @@ EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
 EM_JS(int, pageNumLock, (), { return vortakiPage.numLock ? 1 : 0; });
 EM_JS(void, pageToggleFullscreen, (), { vortakiPage.toggleFullscreen(); });
 EM_JS(void, pageEnded, (), { vortakiPage.ended(); });
+// The player's key bindings as the page stores them (malloc'd, for free()).
+EM_JS(char*, pageControls, (), {
+  const text = vortakiPage.controls();
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
 EM_JS(void, pageSoundChange, (double frame, int freqHz), { vortakiPage.soundChange(frame, freqHz); });
 
 namespace vortaki {
@@ -79,6 +90,15 @@ void draw(const Frame& frame) {
 BrowserPage page;
 WebAudio audio([](std::int64_t frame, int freqHz) { pageSoundChange(static_cast<double>(frame), freqHz); });
 WebHost* host = nullptr;
+KeyBindings bindings;
+
+void readBindings() {
+  char* text = pageControls();
+  std::vector<std::string> warnings;
+  bindings = KeyBindings::parse(text, warnings);
+  std::free(text);
+  for (const std::string& warning : warnings) std::fprintf(stderr, "vortaki: key bindings: %s\n", warning.c_str());
+}
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   const PageKey key{event->code, event->key, pageNumLock() != 0, event->ctrlKey != 0, event->altKey != 0};
@@ -87,6 +107,11 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return EM_TRUE;
   }
   if (host->ended()) return EM_FALSE;
+  if (const auto bound = bindings.of(key.code)) {
+    // In place of the key's own press; the browser does nothing with it.
+    host->pressKey(gameKeyEvent(*bound, key.numLock));
+    return key.ctrl || key.alt ? EM_FALSE : EM_TRUE;
+  }
   if (const auto press = pcPressOf(key)) {
     host->pressKey(*press);
   }
@@ -108,6 +133,9 @@ extern "C" {
 // The page's sound: open, and the audio thread's report that it has rendered
 // every frame before `renderedFrame` (48 kHz), which also lets the speaker
 // play on while the game waits.
+// The player saved other key bindings.
+EMSCRIPTEN_KEEPALIVE void web_controls_changed() { readBindings(); }
+
 EMSCRIPTEN_KEEPALIVE void web_audio_open() { audio.open(); }
 EMSCRIPTEN_KEEPALIVE void web_audio_follow(double renderedFrame) {
   if (host == nullptr) return;  // the page's clock starts with the program
@@ -142,6 +170,7 @@ int main(int argc, char** argv) {
   // It outlives main(): the page's callbacks go on after the program ends.
   static WebHost theHost(page, audio, startTimeOfDay(argc, argv), draw);
   host = &theHost;
+  readBindings();
   page.start();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKeyDown);
   emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);

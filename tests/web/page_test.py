@@ -219,20 +219,36 @@ class WebPage(unittest.TestCase):
         self.wait_emulated(self.keys[-1][0] + 2e9)
         self.assertSameAsReplay(self.keys, what="the play screen")
 
-    def test_4_keypad_six_aims_and_the_arrow_does_not(self):
+    def aims(self, code, key, virtual, name):
+        """The key turns the cannon, as the replay's `name` does."""
+        self.press(code, key, "", virtual, name)
+        self.wait_emulated(self.keys[-1][0] + 0.3e9)
+        at, rgba = self.assertSameAsReplay(self.keys, what="after " + code)
+        _, _, unaimed = self.replay.picture(at, self.keys[:-1])
+        self.assertFalse(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
+                         "%s did not move the cannon" % code)
+
+    def test_4_keypad_six_and_a_bound_key_aim_and_an_unbound_arrow_does_not(self):
+        # The player binds the left arrow to aiming left in the page's form.
+        taken = len(self.browser.evaluate("vortakiPage.test.keyTimes()"))
+        self.browser.evaluate("document.getElementById('keys').click()")
+        self.browser.evaluate("document.getElementById('aim_left').focus()")
+        self.browser.key("ArrowLeft", "ArrowLeft", "", 37)
+        self.browser.key("ArrowLeft", "ArrowLeft", "", 37)  # named once
+        self.browser.evaluate("document.getElementById('save').click()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('vortaki.controls')"),
+                         "aim_left = ArrowLeft\naim_right =\nfire =\n")
+        self.assertEqual(len(self.browser.evaluate("vortakiPage.test.keyTimes()")), taken,
+                         "a key pressed in the form reached the game")
         self.press("ArrowRight", "ArrowRight", "", 39, "right")
         self.wait_emulated(self.keys[-1][0] + 0.3e9)
         at, rgba = self.assertSameAsReplay(self.keys, what="after the arrow")
         _, _, unaimed = self.replay.picture(at, [k for k in self.keys if k[1] != "right"])
         self.assertTrue(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
-                        "the arrow key moved the cannon")
+                        "the unbound arrow key moved the cannon")
+        self.aims("ArrowLeft", "ArrowLeft", 37, "kp4")
         # Num Lock off: the keypad's 6 is an arrow to the browser, and aims.
-        self.press("Numpad6", "ArrowRight", "", 39, "kp6")
-        self.wait_emulated(self.keys[-1][0] + 0.3e9)
-        at, rgba = self.assertSameAsReplay(self.keys, what="after keypad 6")
-        _, _, unaimed = self.replay.picture(at, self.keys[:-1])
-        self.assertFalse(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
-                         "keypad 6 did not move the cannon")
+        self.aims("Numpad6", "ArrowRight", 39, "kp6")
 
     def test_5_the_shot_lands_where_the_replay_lands_it(self):
         self.press("Space", " ", " ", 32, "space")

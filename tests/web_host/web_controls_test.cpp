@@ -1,0 +1,44 @@
+// The page's key bindings as the player stores them.
+#include "host/web/web_controls.h"
+
+#include <gtest/gtest.h>
+
+namespace vortaki {
+namespace {
+
+TEST(WebControls, BindsEachNamedKeyToItsGameKey) {
+  std::vector<std::string> warnings;
+  const KeyBindings b = KeyBindings::parse("# mine\naim_left = ArrowLeft, KeyZ\r\n aim_right=KeyX\nfire = Enter\n", warnings);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(b.of("ArrowLeft"), GameKey::AimLeft);
+  EXPECT_EQ(b.of("KeyZ"), GameKey::AimLeft);
+  EXPECT_EQ(b.of("KeyX"), GameKey::AimRight);
+  EXPECT_EQ(b.of("Enter"), GameKey::Fire);
+  EXPECT_EQ(b.of("ArrowRight"), std::nullopt);
+  EXPECT_EQ(b.of("keyz"), std::nullopt);  // names are KeyboardEvent.code's, exactly
+}
+
+TEST(WebControls, SkipsWhatIsWrongWithOneWarningEach) {
+  std::vector<std::string> warnings;
+  const KeyBindings b = KeyBindings::parse(
+      "volume = 20\naim_left = Banana, KeyA\njunk\nfire = KeyA\naim_right =\n", warnings);
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(warnings[0], "line 1: not 'aim_left', 'aim_right' or 'fire' = key names");
+  EXPECT_EQ(warnings[1], "line 2: unknown key 'Banana'");
+  EXPECT_EQ(warnings[2], "line 3: not 'aim_left', 'aim_right' or 'fire' = key names");
+  EXPECT_EQ(warnings[3], "line 4: key 'KeyA' is bound twice");
+  EXPECT_EQ(b.of("KeyA"), GameKey::AimLeft);  // the first binding stays
+}
+
+TEST(WebControls, ABoundKeySendsTheGameKeysPress) {
+  EXPECT_EQ(gameKeyEvent(GameKey::AimLeft, false).scanCode, scan::kKeypad4);
+  EXPECT_EQ(gameKeyEvent(GameKey::AimRight, true).character, '6');
+  EXPECT_EQ(gameKeyEvent(GameKey::AimRight, false).character, '\0');
+  const KeyEvent fire = gameKeyEvent(GameKey::Fire, true);
+  EXPECT_EQ(fire.scanCode, 0x39);
+  EXPECT_EQ(fire.character, ' ');
+  EXPECT_FALSE(fire.extended);
+}
+
+}  // namespace
+}  // namespace vortaki
