@@ -1,6 +1,7 @@
-"""CPU of the web page in headless Chromium (software drawing): start to the
-first title picture, then the whole browser's CPU over 10 s at the menu and
-in the play loop between shots, as a share of one core.
+"""The web page in headless Chromium (software drawing): the size of each
+file, start to the first title picture, then the whole browser's CPU over
+10 s at the menu and in the play loop between shots, as a share of one core,
+and the sound's output buffering and underruns (glitches) over the run.
 
     /usr/bin/python3 bench/web_cpu.py build-web
 """
@@ -43,6 +44,8 @@ def share(browser, seconds=10):
 
 
 def main():
+    for name in sorted(os.listdir(sys.argv[1])):
+        print("%s: %d bytes" % (name, os.path.getsize(os.path.join(sys.argv[1], name))))
     server = devtools.StaticServer(sys.argv[1])
     browser = devtools.Browser()
     try:
@@ -62,6 +65,9 @@ def main():
         time.sleep(2)
         print("the play loop between shots: %.1f %% of one core" % (100 * share(browser)))
         print("pull-forwards: %s" % browser.evaluate("vortakiPage.test.stalls()"))
+        sound = browser.evaluate("vortakiPage.test.state().sound")
+        print("sound: buffering %.1f + %.1f ms (the browser's base and output latency), %s underruns" % (
+            1000 * sound["baseLatency"], 1000 * sound["outputLatency"], sound["underruns"]))
     finally:
         browser.close()
         server.close()

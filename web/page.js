@@ -233,7 +233,8 @@ const vortakiPage = (() => {
                       stalls: started ? Module._web_test_stalls() : 0,
                       placements: started ? Module._web_test_sound_placements() : 0,
                       sound: audio ? { rate: audio.sampleRate, state: audio.state,
-                                       baseLatency: audio.baseLatency || 0, outputLatency: audio.outputLatency || 0 } : null }),
+                                       baseLatency: audio.baseLatency || 0, outputLatency: audio.outputLatency || 0,
+                                       underruns: audio.playbackStats ? audio.playbackStats.underrunEvents : "no count of" } : null }),
       // The picture on the canvas, its attributes and the emulated moment it was taken.
       picture() {
         const at = Module._web_test_presented_at();
@@ -263,7 +264,7 @@ const vortakiPage = (() => {
           resolve({ start: data.start, late: data.late, closest: data.closest, samples: base64(new Uint8Array(data.samples.buffer)),
                     origin: Module._web_test_origin(), renderLog, offset: Module._web_test_sound_offset(),
                     heard: [out.contextTime * audio.sampleRate, out.performanceTime],
-                    underruns: audio.playbackStats ? audio.playbackStats.underrunEvents : -1 });
+                    underruns: audio.playbackStats ? audio.playbackStats.underrunEvents : "no count of" });
         };
         soundPort.postMessage("capture");
       }),

@@ -104,7 +104,7 @@ def latency(sound, frame, emulated_ms):
     heard_frame, heard_time = sound["heard"]
     heard = heard_time + (frame - heard_frame) * 1000 / 48000 - at
     return "rendered %.1f - %.1f ms after its emulated time, heard %.1f ms after it; %d changes came late, " \
-        "the closest %.1f ms before its frame; %d underruns" % (
+        "the closest %.1f ms before its frame; %s underruns" % (
             log[after - 1][0] - at, log[after][0] - at, heard, sound["late"], sound["closest"] / 48, sound["underruns"])
 
 
