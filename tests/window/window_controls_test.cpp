@@ -77,6 +77,14 @@ class ControlsInXvfb : public XSession {
     return name;
   }
 
+  // Whether the window's title comes to be `wanted` within a generous while.
+  bool titleBecomes(const std::string& wanted) const {
+    for (const auto until = SteadyClock::now() + 5s; SteadyClock::now() < until; std::this_thread::sleep_for(50ms)) {
+      if (title() == wanted) return true;
+    }
+    return false;
+  }
+
   std::vector<std::int16_t> samples() const {
     const std::string bytes = readAll(sound_);
     std::vector<std::int16_t> out(bytes.size() / 2);
@@ -110,11 +118,15 @@ TEST_F(ControlsInXvfb, ABoundArrowAimsAnUnboundOneDoesNotBadLinesAreWarnedAboutA
   // The keyboard's focus to the root window, and back.
   const std::string root = runCommand(onDisplay("xdotool search --maxdepth 0 --name '' | head -1"));
   runCommand(onDisplay("xdotool windowfocus " + root));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(title(), "VORTAKI (paused)");
+  EXPECT_TRUE(titleBecomes("VORTAKI (paused)")) << title();
   runCommand(onDisplay("xdotool windowfocus --sync " + window_));
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(title(), "VORTAKI");
+  EXPECT_TRUE(titleBecomes("VORTAKI")) << title();
+  // Minimized and restored, the focus kept (the window's state as a window
+  // manager would set it; Xvfb has none).
+  runCommand(onDisplay("xprop -id " + window_ + " -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN"));
+  EXPECT_TRUE(titleBecomes("VORTAKI (paused)")) << "minimized: " << title();
+  runCommand(onDisplay("xprop -id " + window_ + " -remove _NET_WM_STATE"));
+  EXPECT_TRUE(titleBecomes("VORTAKI")) << "restored: " << title();
 }
 
 TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClockAndAltSTakesThePicture) {
@@ -123,7 +135,7 @@ TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClo
   EXPECT_NE(readAll(settingsFile()).find("\naim_left =\n"), std::string::npos) << "no default settings file";
 
   chord("alt+p");
-  EXPECT_EQ(title(), "VORTAKI (paused)");
+  ASSERT_TRUE(titleBecomes("VORTAKI (paused)")) << title();
   std::this_thread::sleep_for(300ms);
   const Picture paused = capture();
   key(kKeypad6, 3);  // a paused machine takes no keys
@@ -147,7 +159,7 @@ TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClo
   EXPECT_EQ(png.differences(paused, 0, 0, 640, 480), 0);
 
   key(kPause);
-  EXPECT_EQ(title(), "VORTAKI");
+  EXPECT_TRUE(titleBecomes("VORTAKI")) << title();
   std::this_thread::sleep_for(2500ms);
   const Picture after = capture();
   EXPECT_EQ(after.differences(paused, 220, 400, 500, 480), 0) << "a key pressed while paused reached the game";
