@@ -159,9 +159,13 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
   EXPECT_NE(fromWhole, inWindow) << "the last press made no difference: the cut went untested";
 
   // Shown again in the window, fast (Tab held): the show ends by itself
-  // where the game was stopped, in the window's own state.
+  // where the game was stopped, in the window's own state. The game's keys
+  // pressed meanwhile ("4" would quit from the menu) are not taken.
   const fs::path playedState = dir_ / "played.json";
   startGame({"--play", recording.string()}, playedState);
+  key(kKey4);
+  key(kKeypad6, 2);
+  key(kSpace);
   runCommand(onDisplay("xdotool keydown --window " + window_ + " " + std::to_string(kTab)));
   EXPECT_EQ(waitExit(game_, 30'000ms), 0);
   game_ = -1;
