@@ -54,13 +54,13 @@ class RecordingInXvfb : public XSession {
   }
 
   // The game with the real audio path (SDL's disk driver) and its settings and recordings in dir_.
-  void startGame(std::vector<std::string> args, const fs::path& stateAtExit, const fs::path& output = "/dev/null") {
+  void startGame(std::vector<std::string> args, const fs::path& stateAtExit, const fs::path& output = "/dev/null",
+                 std::vector<std::string> env = {}) {
     args.insert(args.begin(), VORTAKI_BINARY_DIR "/vortaki");
-    startWindow(args,
-                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string(),
-                 "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
-                 "VORTAKI_STATE_AT_EXIT=" + stateAtExit.string()},
-                output);
+    env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string(),
+                           "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
+                           "VORTAKI_STATE_AT_EXIT=" + stateAtExit.string()});
+    startWindow(args, env, output);
   }
 
   void chord(const std::string& keys) const {
@@ -200,9 +200,8 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
 // the same moment, byte for byte. A pause and then the close pick the moment:
 // the recording stops where the paused game stood.
 TEST_F(RecordingInXvfb, AltSWritesTheReplayToolsPictureOfTheSameMoment) {
-  const fs::path pictures = fs::path(home_) / "pictures";
-  // The screenshot Alt+S writes, and the one line saying where.
-  const auto screenshot = [&](const fs::path& output) {
+  // The screenshot Alt+S writes into `pictures`, and the one line saying where.
+  const auto screenshot = [&](const fs::path& pictures, const fs::path& output) {
     chord("alt+s");
     fs::path shot;
     for (int i = 0; i < 100 && shot.empty(); ++i) {
@@ -243,21 +242,21 @@ TEST_F(RecordingInXvfb, AltSWritesTheReplayToolsPictureOfTheSameMoment) {
   chord("alt+p");
   ASSERT_TRUE(waitForTitle("VORTAKI (paused)", 5s));
   std::this_thread::sleep_for(500ms);  // the paused machine's last picture in the window
-  const fs::path inPlay = screenshot(output);
+  const fs::path inPlay = screenshot(fs::path(home_) / "pictures", output);
   ASSERT_FALSE(inPlay.empty()) << "no screenshot";
   closeGame();
   EXPECT_EQ(size(inPlay), "640x480");
   EXPECT_TRUE(readFile(inPlay) == replayed(played)) << "not the replay's picture of the moment";
 
-  // The farewell page: 640 x 400.
+  // The farewell page: 640 x 400; without XDG_PICTURES_DIR into ~/Pictures.
   const fs::path left = dir_ / "left.keys";
-  startGame({"--record", left.string()}, dir_ / "state.json", output);
+  startGame({"--record", left.string()}, dir_ / "state.json", output, {"XDG_PICTURES_DIR=", "HOME=" + dir_.string()});
   ASSERT_TRUE(waitFor(menuShown, 40s)) << "no menu";
   key(kKey4);
   ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(0, 0, 640, 480) > 200 && p.lit(218, 66, 412, 96) < 1000; }, 10s))
       << "no farewell page";
   std::this_thread::sleep_for(300ms);
-  const fs::path farewell = screenshot(output);
+  const fs::path farewell = screenshot(dir_ / "Pictures", output);
   ASSERT_FALSE(farewell.empty()) << "no screenshot of the farewell page";
   key(kKey1);
   EXPECT_EQ(waitExit(game_, 10'000ms), 0);
