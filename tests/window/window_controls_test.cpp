@@ -27,7 +27,7 @@ namespace {
 using namespace vortaki::testing;
 
 // X keycodes of the server's default keymap.
-constexpr int kKey1 = 10, kKeypad6 = 85, kLeft = 113, kRight = 114, kPause = 127;
+constexpr int kKey1 = 10, kReturn = 36, kZ = 52, kX = 53, kKeypad6 = 85, kLeft = 113, kRight = 114, kPause = 127;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -127,6 +127,27 @@ TEST_F(ControlsInXvfb, ABoundArrowAimsAnUnboundOneDoesNotBadLinesAreWarnedAboutA
   EXPECT_TRUE(titleBecomes("VORTAKI (paused)")) << "minimized: " << title();
   runCommand(onDisplay("xprop -id " + window_ + " -remove _NET_WM_STATE"));
   EXPECT_TRUE(titleBecomes("VORTAKI")) << "restored: " << title();
+}
+
+// A laptop's way to play, as the README shows it: Z and X aim, Return fires.
+TEST_F(ControlsInXvfb, LettersBoundInTheFileAimAndAnotherKeyFires) {
+  writeSettings("aim_left = Z\naim_right = X\nfire = Return\n");
+  startGame();
+  ASSERT_NO_FATAL_FAILURE(startPlaying());
+  const Picture before = capture();
+  key(kX, 5);
+  std::this_thread::sleep_for(500ms);
+  const Picture right = capture();
+  EXPECT_GT(right.differences(before, 220, 400, 500, 480), 20) << "X did not turn the cannon";
+  key(kZ, 10);
+  std::this_thread::sleep_for(500ms);
+  const Picture left = capture();
+  EXPECT_GT(left.differences(right, 220, 400, 500, 480), 20) << "Z did not turn the cannon";
+  key(kReturn);
+  // The shot leaves the cannon and lands or flies off: the playfield changes.
+  EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(left, 220, 40, 500, 400) > 100; }, 10s))
+      << "Return did not fire";
+  EXPECT_EQ(readAll(output_).find("vortaki.ini"), std::string::npos) << "the file gave warnings: " << readAll(output_);
 }
 
 TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClockAndAltSTakesThePicture) {
