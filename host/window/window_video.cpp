@@ -57,8 +57,11 @@ bool WindowVideo::open(const char* title, bool fullscreen, int scale) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     scale = std::clamp(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1, wanted);
   }
-  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kScreenWidth,
-                             scale * kScreenHeight, SDL_WINDOW_RESIZABLE);
+  // Hidden and nameless until the renderer is chosen: SDL makes the window
+  // anew for a GL renderer (twice, where GL draws on the CPU), and neither
+  // the player nor a program looking for "VORTAKI" should see the ones that go.
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kScreenWidth,
+                             scale * kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   const SDL_Rect largest = largestWindow();
@@ -66,6 +69,8 @@ bool WindowVideo::open(const char* title, bool fullscreen, int scale) {
   maxH_ = largest.h;
   SDL_SetWindowMaximumSize(window_, maxW_, maxH_);
   if (!openRenderer()) return false;
+  SDL_SetWindowTitle(window_, title);
+  SDL_ShowWindow(window_);
   if (fullscreen) toggleFullscreen();
   show(Frame{});  // black until the first picture
   return true;
