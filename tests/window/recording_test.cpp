@@ -206,11 +206,14 @@ TEST_F(RecordingInXvfb, AltSWritesTheReplayToolsPictureOfTheSameMoment) {
     fs::path shot;
     for (int i = 0; i < 100 && shot.empty(); ++i) {
       std::this_thread::sleep_for(100ms);
-      for (const auto& e : fs::directory_iterator(pictures, ec_)) shot = e.path();
+      // Not the temporary (".vortaki-...") it is written into first.
+      for (const auto& e : fs::directory_iterator(pictures, ec_)) {
+        if (e.path().filename().string().starts_with("vortaki-")) shot = e.path();
+      }
     }
     if (shot.empty()) return shot;
     const std::string name = shot.filename().string();
-    EXPECT_TRUE(name.size() == 27 && name.starts_with("vortaki-") && name[16] == '-' && name.ends_with(".png")) << name;
+    EXPECT_TRUE(name.size() == 27 && name[16] == '-' && name.ends_with(".png")) << name;
     EXPECT_NE(readFile(output).find("vortaki: screenshot saved as " + shot.string() + "\n"), std::string::npos)
         << readFile(output);
     const fs::path kept = dir_ / name;
