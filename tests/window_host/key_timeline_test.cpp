@@ -89,13 +89,11 @@ TEST(KeyTimeline, AKeyStampedByTheWindowHostReachesTheHeadlessGameAtTheSameCall)
     }
   });
   // ... and before chosen calls, so that each awkward case surely comes up:
-  // a key before a zero cost, a wait already over, a wait that it ends.
-  std::vector<int> pressedBefore;
+  // a key before a zero cost, a wait already over, a wait that it ends, and
+  // two keys at once (the presser's pairs may be split by a loaded machine).
   runCalls(window, windowLog, kCalls, [&](int call) {
-    if (call % 23 == 0 && call < 23 * 4) {
-      window.pressKey(keyNumbered(call / 23 + 1));
-      pressedBefore.push_back(call);
-    }
+    if (call % 23 == 0 && call < 23 * 4) window.pressKey(keyNumbered(call / 23 + 1));
+    if (call == 23 * 2) window.pressKey(keyNumbered(call / 23 + 11));
   });
   done = true;
   presser.join();

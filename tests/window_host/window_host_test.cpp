@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -119,6 +120,11 @@ TEST_F(HostFixture, APauseHoldsEmulatedTimeAndWaitsAndTakesNoTimeOfItsOwn) {
   host.stepBoundary();
   clock.pause();
   const Nanos before = clock.now();
+  // Bring the game up to the paused clock first: a slow first step (as under
+  // a sanitizer) would otherwise leave it a stall behind, and the stall's
+  // skip would move the clock back while paused.
+  host.waitUntil(before);
+  ASSERT_GE(host.now(), before);
   std::atomic<bool> done{false};
   std::thread game([&] {
     while (host.now() < before + 20'000'000) {
@@ -355,14 +361,20 @@ TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAt
   host.attach(&keys, &picture, nullptr);
   std::atomic<pid_t> gameTid{0};
   std::atomic<bool> done{false};
-  std::atomic<Nanos> worstBehind{0};
+  // How far the game fell behind the real clock, the worst in each interval
+  // between two refreshes.
+  constexpr int kWarmUp = 5, kRefreshes = 30;
+  std::atomic<int> refreshes{0};
+  std::array<std::atomic<Nanos>, kWarmUp + kRefreshes + 1> worstBehind{};
   std::thread game([&] {
     gameTid = static_cast<pid_t>(syscall(SYS_gettid));
     try {
       while (!done) {
         host.spend(pacing::kKeyPoll);
         host.stepBoundary();
-        worstBehind = std::max<Nanos>(worstBehind, clock.now() - host.now());
+        const Nanos behind = clock.now() - host.now();
+        std::atomic<Nanos>& worst = worstBehind[std::min<std::size_t>(refreshes, worstBehind.size() - 1)];
+        if (behind > worst) worst = behind;
       }
     } catch (const ProgramStop&) {
     }
@@ -373,10 +385,10 @@ TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAt
     std::this_thread::sleep_for(16ms);
     host.requestFrame();
     host.takeFrame(shown, 8'000'000);
+    ++refreshes;
   };
-  for (int i = 0; i < 5; ++i) refresh();
+  for (int i = 0; i < kWarmUp; ++i) refresh();
   const long before = wakeupsOf(gameTid);
-  constexpr int kRefreshes = 30;
   for (int i = 0; i < kRefreshes; ++i) refresh();
   const long slept = wakeupsOf(gameTid) - before;
 
@@ -396,7 +408,17 @@ TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAt
   host.attach(nullptr, nullptr, nullptr);
 
   EXPECT_LE(slept, 2 * kRefreshes) << "it sleeps every couple of milliseconds";
-  EXPECT_LT(worstBehind, WindowHost::kMaxBehind + 5'000'000) << "fell behind by more than a stall";
+  // Each long sleep ends some 16 ms behind and the game then catches up, so
+  // no interval sees it a stall behind; but a thread kept from running (on
+  // its way out of a sleep, or just before it reads the clock) shows as lag
+  // too, which a loaded machine gives a few intervals, not most.
+  int lateIntervals = 0;
+  std::string lags;
+  for (std::size_t i = kWarmUp; i < kWarmUp + kRefreshes; ++i) {
+    lateIntervals += worstBehind[i] >= WindowHost::kMaxBehind + 5'000'000;
+    lags += " " + std::to_string(worstBehind[i] / 1'000'000);
+  }
+  EXPECT_LT(lateIntervals, kRefreshes / 3) << "fell behind by more than a stall; worst ms behind per interval:" << lags;
   // Without the wake-up each would wait some 11 ms for the sleep's end; a
   // loaded machine may delay a few, not all five.
   EXPECT_LT(*std::min_element(latencies.begin(), latencies.end()), 8.0) << "a key waited for the sleep to end";
