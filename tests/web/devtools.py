@@ -17,7 +17,7 @@ import websocket
 
 
 class StaticServer:
-    """Serves a folder on 127.0.0.1 at a port of its own choosing."""
+    """Serves a folder on 127.0.0.1, on a free port the system picks."""
 
     def __init__(self, folder):
         handler = functools.partial(_QuietHandler, directory=folder)
