@@ -352,6 +352,14 @@ long wakeupsOf(pid_t tid) {
   return -1;
 }
 
+// How long one thread has waited to run while it could (Linux schedstat;
+// 0 where the kernel keeps no such count).
+Nanos waitedToRunOf(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+  Nanos ran = 0, waited = 0;
+  return stat >> ran >> waited ? waited : 0;
+}
+
 // A game that only polls (nothing sounding) sleeps from one refresh to the
 // next instead of every couple of milliseconds, keeps up with the real clock
 // within the stall limit, and still takes a key at once.
@@ -362,10 +370,11 @@ TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAt
   std::atomic<pid_t> gameTid{0};
   std::atomic<bool> done{false};
   // How far the game fell behind the real clock, the worst in each interval
-  // between two refreshes.
+  // between two refreshes, and how long by then it had waited to run.
   constexpr int kWarmUp = 5, kRefreshes = 30;
   std::atomic<int> refreshes{0};
   std::array<std::atomic<Nanos>, kWarmUp + kRefreshes + 1> worstBehind{};
+  std::array<Nanos, kWarmUp + kRefreshes> waitedToRun{};
   std::thread game([&] {
     gameTid = static_cast<pid_t>(syscall(SYS_gettid));
     try {
@@ -385,6 +394,7 @@ TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAt
     std::this_thread::sleep_for(16ms);
     host.requestFrame();
     host.takeFrame(shown, 8'000'000);
+    waitedToRun[static_cast<std::size_t>(refreshes.load())] = waitedToRunOf(gameTid);
     ++refreshes;
   };
   for (int i = 0; i < kWarmUp; ++i) refresh();
@@ -409,16 +419,15 @@ TEST_F(HostFixture, AGameThatOnlyPollsSleepsFromRefreshToRefreshAndAKeyWakesItAt
 
   EXPECT_LE(slept, 2 * kRefreshes) << "it sleeps every couple of milliseconds";
   // Each long sleep ends some 16 ms behind and the game then catches up, so
-  // no interval sees it a stall behind; but a thread kept from running (on
-  // its way out of a sleep, or just before it reads the clock) shows as lag
-  // too, which a loaded machine gives a few intervals, not most.
-  int lateIntervals = 0;
-  std::string lags;
+  // no interval sees it a stall behind, but for the time a loaded machine
+  // kept the game thread from running (on its way out of a sleep, or just
+  // before it read the clock): that lag is the machine's, not the host's.
   for (std::size_t i = kWarmUp; i < kWarmUp + kRefreshes; ++i) {
-    lateIntervals += worstBehind[i] >= WindowHost::kMaxBehind + 5'000'000;
-    lags += " " + std::to_string(worstBehind[i] / 1'000'000);
+    const Nanos keptWaiting = waitedToRun[i] - waitedToRun[i - 2];
+    EXPECT_LT(worstBehind[i] - keptWaiting, WindowHost::kMaxBehind + 5'000'000)
+        << "interval " << i << ": fell behind by more than a stall, " << worstBehind[i] / 1'000 << " us, of which "
+        << keptWaiting / 1'000 << " us waiting to run";
   }
-  EXPECT_LT(lateIntervals, kRefreshes / 3) << "fell behind by more than a stall; worst ms behind per interval:" << lags;
   // Without the wake-up each would wait some 11 ms for the sleep's end; a
   // loaded machine may delay a few, not all five.
   EXPECT_LT(*std::min_element(latencies.begin(), latencies.end()), 8.0) << "a key waited for the sleep to end";
