@@ -180,10 +180,11 @@ std::string writeDefaults(const std::string& path) {
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return std::strerror(errno);
   const std::string text = defaultSettingsText();
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+  // mkstemp makes the file private; a settings file is readable as any other.
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                       fchmod(fd, 0644) == 0 && fsync(fd) == 0;
   const int writeError = errno;
   close(fd);
-  fchmodat(AT_FDCWD, temporary.c_str(), 0644, 0);
   std::string problem;
   if (!written) problem = std::strerror(writeError);
   else if (link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) problem = std::strerror(errno);

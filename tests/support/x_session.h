@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -187,7 +188,8 @@ class XSession : public ::testing::Test {
         *pid = -1;
       }
     }
-    if (!home_.empty()) std::system(("rm -rf '" + home_ + "'").c_str());
+    std::error_code ignored;  // a temporary folder: nothing to do if it will not go
+    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
   }
 
   // The X screen; a fixture may ask for another.

@@ -223,9 +223,10 @@ TEST_F(RecordingInXvfb, AltSWritesTheReplayToolsPictureOfTheSameMoment) {
   const auto replayed = [&](const fs::path& keys) {
     const fs::path png = dir_ / "replayed.png";
     fs::remove(png);
-    std::system((std::string(VORTAKI_BINARY_DIR "/vortaki-replay") + " --keys " + keys.string() + " --png end=" +
-                 png.string() + " 2>/dev/null")
-                    .c_str());
+    const int status = std::system((std::string(VORTAKI_BINARY_DIR "/vortaki-replay") + " --keys " + keys.string() +
+                                   " --png end=" + png.string() + " 2>/dev/null")
+                                      .c_str());
+    EXPECT_EQ(status, 0) << "the replay tool failed on " << keys;
     return readFile(png);
   };
   const auto size = [](const fs::path& png) {

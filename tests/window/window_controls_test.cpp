@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,7 +47,7 @@ class ControlsInXvfb : public XSession {
   }
 
   void writeSettings(const std::string& text) const {
-    std::system(("mkdir -p '" + home_ + "/config/vortaki'").c_str());
+    std::filesystem::create_directories(home_ + "/config/vortaki");
     std::ofstream(settingsFile()) << text;
   }
   std::string settingsFile() const { return home_ + "/config/vortaki/vortaki.ini"; }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -100,7 +101,10 @@ class SettingsFile : public ::testing::Test {
     dir_ = name;
     path_ = dir_ + "/config/vortaki/vortaki.ini";
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ignored;  // a temporary folder: nothing to do if it will not go
+    std::filesystem::remove_all(dir_, ignored);
+  }
 
   static std::string read(const std::string& path) {
     std::ifstream in(path);
@@ -128,7 +132,7 @@ TEST_F(SettingsFile, AMissingFileIsWrittenWithTheDefaultsAndThenLeftAlone) {
 }
 
 TEST_F(SettingsFile, AnUnreadableFileGivesOneWarningAndTheDefaults) {
-  std::system(("mkdir -p '" + path_ + "'").c_str());  // a folder where the file should be
+  std::filesystem::create_directories(path_);  // a folder where the file should be
   std::vector<std::string> warnings;
   const Settings s = loadSettings(path_, knownKey, warnings);
   ASSERT_EQ(warnings.size(), 1u);
