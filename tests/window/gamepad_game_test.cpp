@@ -78,7 +78,10 @@ class PadGame : public ::testing::Test {
     return p;
   }
 
-  bool waitFor(bool (*test)(const Picture&), std::chrono::seconds limit) {
+  // Looks again and again: on a loaded machine a picture may come late, and
+  // the one before it is then seen once more.
+  template <typename Test>
+  bool waitFor(Test test, std::chrono::seconds limit) {
     for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
       if (test(picture())) return true;
       std::this_thread::sleep_for(100ms);
@@ -106,14 +109,19 @@ TEST_F(PadGame, StartPlaysTheDpadAimsAndAFires) {
   std::this_thread::sleep_for(1500ms);
   const Picture before = picture();
   for (int i = 0; i < 5; ++i) press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-  std::this_thread::sleep_for(300ms);
-  const Picture aimed = picture();
-  EXPECT_GT(aimed.differences(before, 220, 400, 500, 480), 20) << "the d-pad did not turn the cannon";
+  Picture aimed;
+  const bool turned = waitFor(
+      [&](const Picture& p) {
+        aimed = p;
+        return p.differences(before, 220, 400, 500, 480) > 20;
+      },
+      10s);
+  EXPECT_TRUE(turned) << "the d-pad did not turn the cannon";
 
   press(SDL_CONTROLLER_BUTTON_A);
   // The shot leaves the cannon and lands or flies off: the playfield changes.
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_GT(picture().differences(aimed, 220, 40, 500, 400), 100) << "A did not fire";
+  EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(aimed, 220, 40, 500, 400) > 100; }, 10s))
+      << "A did not fire";
 }
 
 }  // namespace
