@@ -254,7 +254,7 @@ TEST(Soak, AMonkeyAtTheKeyboardForHoursBreaksNoInvariant) {
     std::mt19937 random(seed);
     const double length = std::min(600 + 3000 * std::uniform_real_distribution<double>(0, 1)(random),
                                    hours * 3600 - findings.emulatedSeconds + 1);
-    const TimeOfDay clock = RandomClock(random, findings.sessions % 3 == 0);  // a third of them
+    const TimeOfDay clock = RandomClock(random, seed % 3 == 0);  // a third of them; a seed alone replays its session
     std::istringstream script(MonkeyScript(random, length));
     const std::string session = "seed " + std::to_string(seed);
 
