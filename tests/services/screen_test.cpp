@@ -253,7 +253,7 @@ TEST_F(ScreenTest, PutFitsOnlyWhollyOnTheScreen) {
 
   const auto before = frame();
   for (const auto& [x, y] : {std::pair{600.f, 439.f}, {-1.f, 0.f}, {0.f, -1.f}, {599.f, 440.f}}) {
-    EXPECT_EQ(errorCode([&] { screen.putImage(x, y, alien, PutAction::Pset); }), kIllegalFunctionCall) << x << "," << y;
+    EXPECT_EQ(errorCode([&, x = x, y = y] { screen.putImage(x, y, alien, PutAction::Pset); }), kIllegalFunctionCall) << x << "," << y;
   }
   EXPECT_EQ(frame()->pixels, before->pixels);
 }
@@ -396,7 +396,7 @@ TEST_F(ScreenTest, PaletteEntriesAndTheirFailures) {
   EXPECT_EQ(screen.paletteEntry(5), (Rgb6{55, 0, 0}));
 
   for (const auto& [attribute, value] : {std::pair{5, 64}, {5, 63 * 256 + 64 * 65536}, {5, 1 << 24}, {5, -2}, {16, 0}, {-1, 0}}) {
-    EXPECT_EQ(errorCode([&] { screen.setPaletteEntry(attribute, value); }), kIllegalFunctionCall) << attribute << " " << value;
+    EXPECT_EQ(errorCode([&, attribute = attribute, value = value] { screen.setPaletteEntry(attribute, value); }), kIllegalFunctionCall) << attribute << " " << value;
   }
   EXPECT_EQ(screen.paletteEntry(5), (Rgb6{55, 0, 0}));
 

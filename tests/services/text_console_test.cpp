@@ -163,7 +163,7 @@ TEST_F(TextConsoleTest, CursorAndColourErrorsChangeNothing) {
   text.locate(7, 9);
   text.setTextColour(12);
   for (const auto& [row, column] : {std::pair{31, 1}, {1, 81}, {0, 1}, {1, 0}, {-3, 5}}) {
-    EXPECT_EQ(errorCode([&] { text.locate(row, column); }), kIllegalFunctionCall) << row << "," << column;
+    EXPECT_EQ(errorCode([&, row = row, column = column] { text.locate(row, column); }), kIllegalFunctionCall) << row << "," << column;
   }
   expectCursor(7, 9);
   EXPECT_EQ(errorCode([&] { text.locate(30, 80); }), 0);
