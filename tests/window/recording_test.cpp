@@ -106,10 +106,12 @@ TEST_F(RecordingInXvfb, AGameRecordedInTheWindowReplaysAndPlaysBackToTheSameStat
   const fs::path recording = dir_ / "game.keys";
   const fs::path windowState = dir_ / "window.json";
   startGame({"--record", recording.string()}, windowState);
-  ASSERT_TRUE(waitFor(menuShown, 40s)) << "no menu";
+  Picture menu;
+  ASSERT_TRUE(waitFor(menuShown, 40s, &menu)) << "no menu";
   // The options: FX off, SPEED up, back to the menu.
   key(kKey3);
-  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(waitFor([&](const Picture& p) { return p.differences(menu, 200, 120, 440, 300) > 500; }, 20s))
+      << "\"3\" did not open the options page";
   key(kKey1);
   key(kKey3);
   std::this_thread::sleep_for(500ms);
