@@ -69,6 +69,44 @@ __attribute__((target("ssse3"))) void convertRowSsse3(const std::uint8_t* src, i
   }
 }
 
+// At 1x with AVX2, thirty-two attributes per step: the same look-ups on
+// both 16-byte halves at once, whose colours are then put back in order
+// by moving 16-byte lanes. Fewer shuffles per pixel than the above, which
+// is what sets the pace at 1x. False where the CPU lacks AVX2.
+__attribute__((target("avx2"))) void convertRowAvx2(const std::uint8_t* src, int blocks, const ColourTable& colours,
+                                                    std::uint32_t* out) {
+  alignas(16) std::uint8_t bytes[4][16];
+  for (int i = 0; i < 16; ++i) {
+    for (int b = 0; b < 4; ++b) bytes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
+  }
+  __m256i t[4];
+  for (int b = 0; b < 4; ++b) t[b] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes[b])));
+  const __m256i t0 = t[0], t1 = t[1], t2 = t[2], t3 = t[3];
+  const __m256i low4 = _mm256_set1_epi8(0x0F);
+  auto* row = reinterpret_cast<__m256i*>(out);
+  for (int block = 0; block < blocks; ++block, src += 32) {
+    const __m256i index = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)), low4);
+    const __m256i b0 = _mm256_shuffle_epi8(t0, index), b1 = _mm256_shuffle_epi8(t1, index);
+    const __m256i b2 = _mm256_shuffle_epi8(t2, index), b3 = _mm256_shuffle_epi8(t3, index);
+    const __m256i low01 = _mm256_unpacklo_epi8(b0, b1), high01 = _mm256_unpackhi_epi8(b0, b1);
+    const __m256i low23 = _mm256_unpacklo_epi8(b2, b3), high23 = _mm256_unpackhi_epi8(b2, b3);
+    // Each lane holds four pixels of its half: p0 pixels 0-3 and 16-19, p1 4-7 and 20-23, ...
+    const __m256i p0 = _mm256_unpacklo_epi16(low01, low23), p1 = _mm256_unpackhi_epi16(low01, low23);
+    const __m256i p2 = _mm256_unpacklo_epi16(high01, high23), p3 = _mm256_unpackhi_epi16(high01, high23);
+    _mm256_storeu_si256(row++, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(row++, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(row++, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(row++, _mm256_permute2x128_si256(p2, p3, 0x31));
+  }
+}
+
+int convertRowWide(const std::uint8_t* src, int count, const ColourTable& colours, int scale, std::uint32_t* out) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (scale != 1 || !avx2) return 0;
+  convertRowAvx2(src, count / 32, colours, out);
+  return count / 32 * 32;
+}
+
 // False where the CPU lacks SSSE3 or the scale has no fast version.
 bool convertRowFast(const std::uint8_t* src, int blocks, const ColourTable& colours, int scale, std::uint32_t* out,
                     std::ptrdiff_t pitch) {
@@ -83,6 +121,7 @@ bool convertRowFast(const std::uint8_t* src, int blocks, const ColourTable& colo
   }
 }
 #else
+int convertRowWide(const std::uint8_t*, int, const ColourTable&, int, std::uint32_t*) { return 0; }
 bool convertRowFast(const std::uint8_t*, int, const ColourTable&, int, std::uint32_t*, std::ptrdiff_t) { return false; }
 #endif
 
@@ -101,7 +140,9 @@ void convertRowPlain(const std::uint8_t* attributes, int count, const ColourTabl
 
 void convertRow(const std::uint8_t* attributes, int count, const ColourTable& colours, int scale, std::uint32_t* out,
                 std::ptrdiff_t pitch) {
-  const int done = convertRowFast(attributes, count / 16, colours, scale, out, pitch) ? count / 16 * 16 : 0;
+  int done = convertRowWide(attributes, count, colours, scale, out);
+  const int blocks = (count - done) / 16;
+  if (convertRowFast(attributes + done, blocks, colours, scale, out + done * scale, pitch)) done += blocks * 16;
   if (done < count) convertRowPlain(attributes + done, count - done, colours, scale, out + done * scale, pitch);
 }
 

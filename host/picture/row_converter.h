@@ -12,7 +12,8 @@
 namespace vortaki {
 
 // Any scale of 1 or more; only the low four bits of an attribute count.
-// Sixteen pixels at a time where the CPU has SSSE3 and the scale is 1..4.
+// Sixteen pixels at a time where the CPU has SSSE3 and the scale is 1..4,
+// thirty-two at 1x where it has AVX2.
 void convertRow(const std::uint8_t* attributes, int count, const ColourTable& colours, int scale, std::uint32_t* out,
                 std::ptrdiff_t pitch);
 

@@ -46,8 +46,9 @@ struct Row {
 };
 
 TEST(RowConverter, FastVersionMatchesThePlainOnePixelForPixel) {
-  // 640 is a screen row; 37 and 5 leave a tail shorter than one block.
-  for (const int count : {640, 37, 5}) {
+  // 640 is a screen row; 48 is one block of 32 and one of 16; 37 and 5
+  // leave a tail shorter than one block.
+  for (const int count : {640, 48, 37, 5}) {
     for (int scale = 1; scale <= 5; ++scale) {
       SCOPED_TRACE("count " + std::to_string(count) + ", scale " + std::to_string(scale));
       const Row row(count, static_cast<unsigned>(count * 10 + scale));
