@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -57,9 +58,17 @@ class RecordingInXvfb : public XSession {
   void startGame(std::vector<std::string> args, const fs::path& stateAtExit, const fs::path& output = "/dev/null",
                  std::vector<std::string> env = {}) {
     args.insert(args.begin(), VORTAKI_BINARY_DIR "/vortaki");
-    env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string(),
-                           "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
-                           "VORTAKI_STATE_AT_EXIT=" + stateAtExit.string()});
+    // These unless `env` names them.
+    const std::vector<std::string> ours = {
+        "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir_ / "sound.raw").string(),
+        "XDG_CONFIG_HOME=" + (dir_ / "config").string(), "XDG_STATE_HOME=" + (dir_ / "state").string(),
+        "VORTAKI_STATE_AT_EXIT=" + stateAtExit.string()};
+    for (const std::string& e : ours) {
+      const std::string name = e.substr(0, e.find('=') + 1);
+      if (std::none_of(env.begin(), env.end(), [&](const std::string& mine) { return mine.starts_with(name); })) {
+        env.push_back(e);
+      }
+    }
     startWindow(args, env, output);
   }
 
@@ -313,6 +322,19 @@ TEST_F(RecordingInXvfb, RecordYesKeepsTheLastFiftyGamesAndACrashLosesNoPress) {
   const std::size_t three = recorded.find(" 3\n");
   EXPECT_NE(three, std::string::npos) << recorded;
   EXPECT_NE(recorded.find(" 1\n", three), std::string::npos) << recorded;
+}
+
+TEST_F(RecordingInXvfb, RecordYesWithoutXdgStateHomeKeepsGamesUnderHome) {
+  fs::create_directories(dir_ / "config" / "vortaki");
+  writeFile(dir_ / "config" / "vortaki" / "vortaki.ini", "record = yes\n");
+  startGame({}, dir_ / "state.json", "/dev/null", {"XDG_STATE_HOME=", "HOME=" + (dir_ / "home").string()});
+  closeGame();
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_ / "home" / ".local" / "state" / "vortaki" / "recordings", ec_)) {
+    names.push_back(e.path().filename().string());
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(names[0].size() == 20 && names[0].ends_with(".keys")) << names[0];
 }
 
 TEST(PlayARecording, AScriptThatDoesNotParseGetsTheReplayToolsMessageAndStatusTwo) {
