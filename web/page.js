@@ -157,6 +157,44 @@ const vortakiPage = (() => {
     event.preventDefault();
   }
 
+  // Gamepads of the Gamepad API's standard layout, polled at each frame once
+  // one has shown itself. The inputs pressed go to the game as the window's
+  // table has them (host/web/web_controls.h); the one pressed last repeats as
+  // a held PC key does, after 500 ms, then 10.9 times a second.
+  const padButtons = [0, 1, 2, 3, 4, 8, 9, 14, 15];  // A, B, X, Y, left shoulder, Back, Start, d-pad left, right
+  const stickLeft = -1, stickRight = -2;             // the left stick pushed halfway
+  let padsPolled = false;
+  let padHeld = new Set();
+  let stick = 0;
+  let repeating = null, repeatAt = 0;
+
+  function pollPads(now) {
+    const held = new Set();
+    let x = 0;
+    for (const pad of navigator.getGamepads()) {
+      if (!pad || !pad.connected || pad.mapping !== "standard") continue;
+      for (const button of padButtons) if (pad.buttons[button] && pad.buttons[button].pressed) held.add(button);
+      if (Math.abs(pad.axes[0] || 0) > Math.abs(x)) x = pad.axes[0];
+    }
+    // Pushed past half to lean, back within a third to let go.
+    if (x <= -0.5) stick = -1;
+    else if (x >= 0.5) stick = 1;
+    else if (Math.abs(x) < 1 / 3) stick = 0;
+    if (stick) held.add(stick < 0 ? stickLeft : stickRight);
+    if (form.hidden && started && !ended) {
+      for (const input of held) {
+        if (padHeld.has(input)) continue;
+        Module._web_pad_press(input);
+        repeating = input;
+        repeatAt = now + 500;
+      }
+      if (repeating !== null && !held.has(repeating)) repeating = null;
+      for (; repeating !== null && now >= repeatAt; repeatAt += 1000 / 10.9) Module._web_pad_press(repeating);
+    }
+    padHeld = held;
+    requestAnimationFrame(pollPads);
+  }
+
   function noteNumLock(event) {
     if (event.getModifierState) page.numLock = event.getModifierState("NumLock");
   }
@@ -196,6 +234,11 @@ const vortakiPage = (() => {
     closeControls(true);
   });
   document.getElementById("cancel").addEventListener("click", () => closeControls(false));
+  addEventListener("gamepadconnected", () => {
+    if (padsPolled) return;
+    padsPolled = true;
+    requestAnimationFrame(pollPads);
+  });
   addEventListener("resize", fit);
   document.addEventListener("fullscreenchange", fit);
   fit();

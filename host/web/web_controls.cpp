@@ -1,4 +1,5 @@
-// The page's key bindings: `setting = name, name` lines, `#` comments.
+// The page's key bindings (`setting = name, name` lines, `#` comments) and
+// the gamepad's table.
 #include "host/web/web_controls.h"
 
 #include "host/web/web_keys.h"
@@ -30,6 +31,24 @@ KeyEvent gameKeyEvent(GameKey key, bool numLock) {
     case GameKey::Fire: break;
   }
   return KeyEvent{0x39, false, ' ', false};
+}
+
+std::optional<KeyEvent> padPressOf(int input, bool numLock) {
+  const auto digit = [](char c) { return KeyEvent{static_cast<std::uint8_t>(0x02 + (c - '1')), false, c, false}; };
+  switch (input) {
+    case pad::kLeft:
+    case pad::kStickLeft: return gameKeyEvent(GameKey::AimLeft, numLock);
+    case pad::kRight:
+    case pad::kStickRight: return gameKeyEvent(GameKey::AimRight, numLock);
+    case pad::kA: return gameKeyEvent(GameKey::Fire, numLock);
+    case pad::kStart: return digit('1');
+    case pad::kX: return digit('2');
+    case pad::kY: return digit('3');
+    case pad::kLeftShoulder: return digit('4');
+    case pad::kB: return digit('5');
+    case pad::kBack: return KeyEvent{0x01, false, 27, false};
+    default: return std::nullopt;
+  }
 }
 
 KeyBindings KeyBindings::parse(std::string_view text, std::vector<std::string>& warnings) {

@@ -1,8 +1,8 @@
-// The player's extra keys on the page, as the window's settings file has
-// them: lines `aim_left = ArrowLeft, KeyZ`, `aim_right = ...`, `fire = ...`,
-// here by KeyboardEvent.code name. The page keeps them in localStorage
-// ("vortaki.controls"); a bound key sends keypad 4, keypad 6 or space in
-// place of its own press.
+// The page's controls beside the keyboard's own keys: the player's extra
+// keys, as the window's settings file has them (lines `aim_left = ArrowLeft,
+// KeyZ`, `aim_right = ...`, `fire = ...`, here by KeyboardEvent.code name),
+// which the page keeps in localStorage ("vortaki.controls"), and gamepads. A
+// bound key or a pad's input sends a key of the PC keyboard in place of its own.
 #pragma once
 
 #include <optional>
@@ -20,6 +20,17 @@ enum class GameKey { AimLeft, AimRight, Fire };
 // The press a bound key sends: keypad 4 or 6 (typing its digit with Num
 // Lock on), or space.
 KeyEvent gameKeyEvent(GameKey key, bool numLock);
+
+// The Gamepad API's standard buttons as the game's keys, the window's
+// table: the d-pad and the left stick aim (keypad 4 / 6), A fires (space),
+// Start gives 1, X 2, Y 3, the left shoulder 4, B 5, Back Esc (any other
+// key); empty for another input.
+namespace pad {
+inline constexpr int kA = 0, kB = 1, kX = 2, kY = 3, kLeftShoulder = 4, kBack = 8, kStart = 9, kLeft = 14,
+                     kRight = 15;
+inline constexpr int kStickLeft = -1, kStickRight = -2;  // the left stick pushed to one side
+}  // namespace pad
+std::optional<KeyEvent> padPressOf(int input, bool numLock);
 
 class KeyBindings {
  public:

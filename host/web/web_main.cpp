@@ -133,6 +133,12 @@ extern "C" {
 // The page's sound: open, and the audio thread's report that it has rendered
 // every frame before `renderedFrame` (48 kHz), which also lets the speaker
 // play on while the game waits.
+// A gamepad's input pressed (or repeating), by the numbers of web_controls.h.
+EMSCRIPTEN_KEEPALIVE void web_pad_press(int input) {
+  if (host == nullptr || host->ended()) return;
+  if (const auto press = padPressOf(input, pageNumLock() != 0)) host->pressKey(*press);
+}
+
 // The player saved other key bindings.
 EMSCRIPTEN_KEEPALIVE void web_controls_changed() { readBindings(); }
 

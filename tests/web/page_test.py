@@ -250,7 +250,30 @@ class WebPage(unittest.TestCase):
         # Num Lock off: the keypad's 6 is an arrow to the browser, and aims.
         self.aims("Numpad6", "ArrowRight", 39, "kp6")
 
-    def test_5_the_shot_lands_where_the_replay_lands_it(self):
+    def test_5_a_gamepads_d_pad_aims(self):
+        # A pad of the standard layout, as the Gamepad API shows it.
+        self.browser.evaluate("""(() => {
+            const pad = { connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                          buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+            window.testPad = pad;
+            navigator.getGamepads = () => [pad];
+            dispatchEvent(new Event("gamepadconnected"));
+        })()""")
+        taken = len(self.browser.evaluate("vortakiPage.test.keyTimes()"))
+        self.browser.evaluate("testPad.buttons[14].pressed = true")
+        self.browser.wait_for("vortakiPage.test.keyTimes().length > %d" % taken)
+        self.browser.evaluate("testPad.buttons[14].pressed = false")
+        # Held past half a second on a slow machine, it repeats: each press is the replay's too.
+        time.sleep(0.1)
+        times = self.browser.evaluate("vortakiPage.test.keyTimes()")[taken:]
+        self.keys.extend((int(t), "kp4") for t in times)
+        self.wait_emulated(self.keys[-1][0] + 0.3e9)
+        at, rgba = self.assertSameAsReplay(self.keys, what="after the pad's d-pad")
+        _, _, unaimed = self.replay.picture(at, self.keys[:-len(times)])
+        self.assertFalse(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
+                         "the pad's d-pad did not move the cannon")
+
+    def test_6_the_shot_lands_where_the_replay_lands_it(self):
         self.press("Space", " ", " ", 32, "space")
         self.wait_emulated(self.keys[-1][0] + 2e9)
         at, rgba = self.assertSameAsReplay(self.keys, what="after the shot")

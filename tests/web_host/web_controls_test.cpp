@@ -40,5 +40,23 @@ TEST(WebControls, ABoundKeySendsTheGameKeysPress) {
   EXPECT_FALSE(fire.extended);
 }
 
+TEST(WebControls, APadsInputsGiveTheWindowsTable) {
+  const struct {
+    int input;
+    std::uint8_t scanCode;
+    char character;
+  } table[] = {{pad::kLeft, scan::kKeypad4, 0},  {pad::kStickLeft, scan::kKeypad4, 0}, {pad::kRight, scan::kKeypad6, 0},
+               {pad::kStickRight, scan::kKeypad6, 0}, {pad::kA, 0x39, ' '},            {pad::kStart, 0x02, '1'},
+               {pad::kX, 0x03, '2'},                  {pad::kY, 0x04, '3'},            {pad::kLeftShoulder, 0x05, '4'},
+               {pad::kB, 0x06, '5'},                  {pad::kBack, 0x01, 27}};
+  for (const auto& row : table) {
+    const auto press = padPressOf(row.input, false);
+    ASSERT_TRUE(press.has_value()) << row.input;
+    EXPECT_EQ(press->scanCode, row.scanCode) << row.input;
+    EXPECT_EQ(press->character, row.character) << row.input;
+  }
+  EXPECT_FALSE(padPressOf(12, false).has_value());  // the d-pad's up: nothing
+}
+
 }  // namespace
 }  // namespace vortaki
