@@ -1,11 +1,13 @@
 """A small client of the DevTools protocol: headless Chromium on a fresh
 profile, one page, and the page served from 127.0.0.1."""
 
+import ctypes
 import functools
 import http.server
 import json
 import os
 import re
+import resource
 import shutil
 import subprocess
 import tempfile
@@ -39,6 +41,19 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def _no_realtime_scheduling():
+    """Chromium as an ordinary user runs it: its audio threads get no
+    real-time scheduling. As root (with the kernel's real-time throttling off
+    here) the audio worklet's thread would run SCHED_RR, and when its garbage
+    collector's sweeping spins there for a few hundred milliseconds it starves
+    the page's thread queued on the same core: the game stops and is pulled
+    forward."""
+    resource.setrlimit(resource.RLIMIT_RTPRIO, (0, 0))
+    if os.geteuid() == 0:
+        pr_capbset_drop, cap_sys_nice = 24, 23
+        ctypes.CDLL(None, use_errno=True).prctl(pr_capbset_drop, cap_sys_nice, 0, 0, 0)
+
+
 class Browser:
     """Headless Chromium with one page, driven over its DevTools socket."""
 
@@ -55,7 +70,8 @@ class Browser:
         if os.geteuid() == 0:
             flags.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.process = subprocess.Popen([binary] + flags + ["about:blank"], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                        preexec_fn=_no_realtime_scheduling)
         port = self._debugging_port()
         pages = []
         deadline = time.monotonic() + 30
