@@ -21,6 +21,7 @@ inline constexpr std::uint8_t kRight = 0x4D;  // extended
 inline constexpr std::uint8_t kUp = 0x48;     // extended
 inline constexpr std::uint8_t kDown = 0x50;   // extended
 inline constexpr std::uint8_t kF1 = 0x3B;
+inline constexpr std::uint8_t kSpace = 0x39;
 }  // namespace scan
 
 }  // namespace vortaki

@@ -24,15 +24,6 @@ std::optional<GameKey> settingOf(std::string_view name) {
 
 }  // namespace
 
-KeyEvent gameKeyEvent(GameKey key, bool numLock) {
-  switch (key) {
-    case GameKey::AimLeft: return KeyEvent{scan::kKeypad4, false, numLock ? '4' : '\0', false};
-    case GameKey::AimRight: return KeyEvent{scan::kKeypad6, false, numLock ? '6' : '\0', false};
-    case GameKey::Fire: break;
-  }
-  return KeyEvent{0x39, false, ' ', false};
-}
-
 std::optional<KeyEvent> padPressOf(int input, bool numLock) {
   const auto digit = [](char c) { return KeyEvent{static_cast<std::uint8_t>(0x02 + (c - '1')), false, c, false}; };
   switch (input) {

@@ -11,15 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/game_key.h"
 #include "host/key_event.h"
 
 namespace vortaki {
-
-enum class GameKey { AimLeft, AimRight, Fire };
-
-// The press a bound key sends: keypad 4 or 6 (typing its digit with Num
-// Lock on), or space.
-KeyEvent gameKeyEvent(GameKey key, bool numLock);
 
 // The Gamepad API's standard buttons as the game's keys, the window's
 // table: the d-pad and the left stick aim (keypad 4 / 6), A fires (space),

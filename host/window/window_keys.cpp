@@ -171,15 +171,6 @@ HotKey hotKeyOf(SDL_Scancode scancode, Uint16 mod) {
   }
 }
 
-KeyEvent gameKeyEvent(GameKey key, bool numLock) {
-  switch (key) {
-    case GameKey::AimLeft: return KeyEvent{scan::kKeypad4, false, numLock ? '4' : '\0', false};
-    case GameKey::AimRight: return KeyEvent{scan::kKeypad6, false, numLock ? '6' : '\0', false};
-    case GameKey::Fire: break;
-  }
-  return KeyEvent{0x39, false, ' ', false};
-}
-
 void KeyTranslator::bind(SDL_Scancode scancode, GameKey key) {
   if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES) bindings_[scancode] = key;
 }

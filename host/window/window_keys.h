@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/game_key.h"
 #include "host/key_event.h"
 
 namespace vortaki {
@@ -23,13 +24,6 @@ struct PcKey {
   bool extended;
 };
 std::optional<PcKey> pcKeyOf(SDL_Scancode scancode);
-
-// The game's keys that other keys (and the gamepad) can stand in for.
-enum class GameKey { AimLeft, AimRight, Fire };
-
-// Exactly what keypad 4, keypad 6 or space sends, scan code and all; the
-// keypad keys type '4' / '6' with Num Lock on.
-KeyEvent gameKeyEvent(GameKey key, bool numLock);
 
 class KeyTranslator {
  public:
