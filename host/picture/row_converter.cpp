@@ -15,6 +15,15 @@ std::uint32_t* rowOf(std::uint32_t* out, std::ptrdiff_t pitch, int r) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// The colours' bytes as four tables of sixteen, one per byte of an XRGB
+// pixel, for the shuffles that look a colour up.
+using BytePlanes = std::uint8_t[4][16];
+void splitIntoBytePlanes(const ColourTable& colours, BytePlanes& bytes) {
+  for (int i = 0; i < 16; ++i) {
+    for (int b = 0; b < 4; ++b) bytes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
+  }
+}
+
 // Four pixels repeated across: Scale vectors of four.
 template <int Scale>
 __attribute__((target("ssse3"))) inline void storeWide(__m128i v, __m128i*& row) {
@@ -41,10 +50,8 @@ __attribute__((target("ssse3"))) inline void storeWide(__m128i v, __m128i*& row)
 template <int Scale>
 __attribute__((target("ssse3"))) void convertRowSsse3(const std::uint8_t* src, int blocks, const ColourTable& colours,
                                                       std::uint32_t* out, std::ptrdiff_t pitch) {
-  alignas(16) std::uint8_t bytes[4][16];
-  for (int i = 0; i < 16; ++i) {
-    for (int b = 0; b < 4; ++b) bytes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
-  }
+  alignas(16) BytePlanes bytes;
+  splitIntoBytePlanes(colours, bytes);
   const __m128i t0 = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[0]));
   const __m128i t1 = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[1]));
   const __m128i t2 = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[2]));
@@ -75,10 +82,8 @@ __attribute__((target("ssse3"))) void convertRowSsse3(const std::uint8_t* src, i
 // is what sets the pace at 1x. False where the CPU lacks AVX2.
 __attribute__((target("avx2"))) void convertRowAvx2(const std::uint8_t* src, int blocks, const ColourTable& colours,
                                                     std::uint32_t* out) {
-  alignas(16) std::uint8_t bytes[4][16];
-  for (int i = 0; i < 16; ++i) {
-    for (int b = 0; b < 4; ++b) bytes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
-  }
+  alignas(16) BytePlanes bytes;
+  splitIntoBytePlanes(colours, bytes);
   __m256i t[4];
   for (int b = 0; b < 4; ++b) t[b] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes[b])));
   const __m256i t0 = t[0], t1 = t[1], t2 = t[2], t3 = t[3];

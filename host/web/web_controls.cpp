@@ -2,18 +2,12 @@
 // the gamepad's table.
 #include "host/web/web_controls.h"
 
+#include "host/setting_lines.h"
 #include "host/web/web_keys.h"
 
 namespace vortaki {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::optional<GameKey> settingOf(std::string_view name) {
   if (name == "aim_left") return GameKey::AimLeft;
@@ -44,24 +38,16 @@ std::optional<KeyEvent> padPressOf(int input, bool numLock) {
 
 KeyBindings KeyBindings::parse(std::string_view text, std::vector<std::string>& warnings) {
   KeyBindings bindings;
-  int line = 0;
-  while (!text.empty()) {
-    ++line;
-    const std::size_t end = text.find('\n');
-    const std::string_view content = trim(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (content.empty() || content.front() == '#') continue;
-    const std::size_t equals = content.find('=');
-    const auto setting = equals == std::string_view::npos ? std::nullopt : settingOf(trim(content.substr(0, equals)));
+  forEachSettingLine(text, [&](int line, std::string_view key, std::string_view names) {
+    const std::optional<GameKey> setting = settingOf(key);
     const std::string where = "line " + std::to_string(line) + ": ";
     if (!setting) {
       warnings.push_back(where + "not 'aim_left', 'aim_right' or 'fire' = key names");
-      continue;
+      return;
     }
-    std::string_view names = content.substr(equals + 1);
-    while (!trim(names).empty()) {
+    while (!names.empty()) {
       const std::size_t comma = names.find(',');
-      const std::string_view name = trim(names.substr(0, comma));
+      const std::string_view name = trimBlanks(names.substr(0, comma));
       names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
       if (!pcPressOf(PageKey{name, ""})) {
         warnings.push_back(where + "unknown key '" + std::string(name) + "'");
@@ -70,8 +56,9 @@ KeyBindings KeyBindings::parse(std::string_view text, std::vector<std::string>& 
       } else {
         bindings.bound_.emplace_back(name, *setting);
       }
+      names = trimBlanks(names);
     }
-  }
+  });
   return bindings;
 }
 

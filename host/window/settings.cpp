@@ -11,16 +11,11 @@
 #include <cstring>
 #include <strings.h>
 
+#include "host/setting_lines.h"
+
 namespace vortaki {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool parseYesNo(std::string_view v, bool& out) {
   if (v == "yes") out = true;
@@ -44,7 +39,7 @@ bool parseKeys(std::string_view v, const KeyNameCheck& knownKey, std::vector<std
   if (v.empty()) return true;
   for (;;) {
     const std::size_t comma = v.find(',');
-    const std::string_view name = trim(v.substr(0, comma));
+    const std::string_view name = trimBlanks(v.substr(0, comma));
     if (name.empty() || !knownKey(name)) {
       bad = name.empty() ? "an empty key name" : "unknown key '" + std::string(name) + "'";
       return false;
@@ -106,24 +101,10 @@ std::string checkOverlap(Settings& s) {
 Settings parseSettings(std::string_view text, const std::string& fileName, const KeyNameCheck& knownKey,
                        std::vector<std::string>& warnings) {
   Settings s;
-  int line = 0;
-  while (!text.empty()) {
-    ++line;
-    const std::size_t end = text.find('\n');
-    const std::string_view raw = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    const std::string_view content = trim(raw);
-    if (content.empty() || content.front() == '#') continue;
-    const std::size_t equals = content.find('=');
-    const std::string_view key = equals == std::string_view::npos ? std::string_view{} : trim(content.substr(0, equals));
-    std::string problem;
-    if (key.empty()) {
-      problem = "not 'key = value'";
-    } else {
-      problem = apply(s, key, trim(content.substr(equals + 1)), line, knownKey);
-    }
+  forEachSettingLine(text, [&](int line, std::string_view key, std::string_view value) {
+    const std::string problem = key.empty() ? "not 'key = value'" : apply(s, key, value, line, knownKey);
     if (!problem.empty()) warnings.push_back(fileName + ":" + std::to_string(line) + ": " + problem);
-  }
+  });
   for (std::string overlap; !(overlap = checkOverlap(s)).empty();) warnings.push_back(fileName + ":" + overlap);
   return s;
 }
