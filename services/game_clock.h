@@ -2,7 +2,7 @@
 // wait for the display's next frame.
 #pragma once
 
-#include "host/host.h"
+#include "seam/host.h"
 
 namespace vortaki {
 

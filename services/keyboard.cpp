@@ -4,7 +4,7 @@
 // no lock held, so its own dispatch points can run the other trap.
 #include "services/keyboard.h"
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 

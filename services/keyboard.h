@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "host/host.h"
+#include "seam/host.h"
 
 namespace vortaki {
 

@@ -1,7 +1,7 @@
 // The services of one run of the program, wired to one host.
 #pragma once
 
-#include "host/host.h"
+#include "seam/host.h"
 #include "services/colour_random.h"
 #include "services/game_clock.h"
 #include "services/keyboard.h"

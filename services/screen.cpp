@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "services/changing_writes.h"
 #include "services/game_error.h"
 #include "services/rounding.h"

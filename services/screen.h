@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/frame.h"
-#include "host/host.h"
+#include "seam/frame.h"
+#include "seam/host.h"
 
 namespace vortaki {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "services/game_error.h"
 #include "services/rounding.h"
 

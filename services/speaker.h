@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "host/host.h"
+#include "seam/host.h"
 #include "services/music_string.h"
 #include "services/tone_queue.h"
 

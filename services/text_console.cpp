@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "services/changing_writes.h"
 #include "services/font.h"
 #include "services/game_error.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 

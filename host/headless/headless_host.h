@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/host.h"
+#include "seam/host.h"
 
 namespace vortaki {
 

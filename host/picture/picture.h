@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/frame.h"
+#include "seam/frame.h"
 #include "host/picture/colours.h"
 
 namespace vortaki {

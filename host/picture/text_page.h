@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/frame.h"
+#include "seam/frame.h"
 
 namespace vortaki {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/host.h"
+#include "seam/host.h"
 
 namespace vortaki {
 

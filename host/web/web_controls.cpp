@@ -2,7 +2,7 @@
 // the gamepad's table.
 #include "host/web/web_controls.h"
 
-#include "host/setting_lines.h"
+#include "seam/setting_lines.h"
 #include "host/web/web_keys.h"
 
 namespace vortaki {

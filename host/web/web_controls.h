@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/game_key.h"
-#include "host/key_event.h"
+#include "seam/game_key.h"
+#include "seam/key_event.h"
 
 namespace vortaki {
 

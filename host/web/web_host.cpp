@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "seam/host.h"
 
 namespace vortaki {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/host.h"
+#include "seam/host.h"
 #include "tools/replay/key_script.h"
 
 namespace vortaki {

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "host/frame.h"
+#include "seam/frame.h"
 
 namespace vortaki {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "host/setting_lines.h"
+#include "seam/setting_lines.h"
 
 namespace vortaki {
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/host.h"
+#include "seam/host.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_sound_ring.h"
 #include "services/sound_renderer.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "host/time_base.h"
+#include "seam/time_base.h"
 
 namespace vortaki {
 

@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "host/frame.h"
+#include "seam/frame.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_keys.h"

@@ -11,8 +11,8 @@
 #include <map>
 #include <optional>
 
-#include "host/key_event.h"
-#include "host/time_base.h"
+#include "seam/key_event.h"
+#include "seam/time_base.h"
 
 namespace vortaki {
 

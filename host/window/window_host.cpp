@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/host.h"
+#include "seam/host.h"
 #include "host/window/latency_trace.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_playback.h"

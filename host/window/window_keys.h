@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/game_key.h"
-#include "host/key_event.h"
+#include "seam/game_key.h"
+#include "seam/key_event.h"
 
 namespace vortaki {
 

@@ -23,7 +23,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/host.h"
+#include "seam/host.h"
 #include "host/window/window_clock.h"
 
 namespace vortaki {

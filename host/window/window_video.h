@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/frame.h"
+#include "seam/frame.h"
 #include "host/picture/picture.h"
 
 namespace vortaki {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/image_stores.h"
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "screens/play_screen.h"
 #include "tests/screens/screen_text.h"
 #include "tests/support/headless_machine.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "tools/replay/key_names.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/replay.h"

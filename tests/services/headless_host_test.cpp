@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 namespace {

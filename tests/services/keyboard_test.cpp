@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/headless/headless_host.h"
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "host/headless/headless_host.h"
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "services/game_error.h"
 #include "tests/support/error_code.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "host/key_event.h"
+#include "seam/key_event.h"
 #include "tests/support/headless_machine.h"
 
 namespace vortaki::testing {

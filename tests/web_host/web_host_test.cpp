@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 namespace {

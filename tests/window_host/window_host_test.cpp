@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "host/window/window_host.h"
 #include "host/window/window_sound_ring.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/time_base.h"
+#include "seam/time_base.h"
 
 namespace vortaki::replay {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/key_event.h"
+#include "seam/key_event.h"
 
 namespace vortaki::replay {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "host/pacing_costs.h"
+#include "seam/pacing_costs.h"
 #include "tools/replay/emulated_seconds.h"
 #include "tools/replay/key_names.h"
 #include "tools/replay/replay_options.h"

@@ -5,7 +5,7 @@
 // A recording (vortaki --record) is a key script whose first line is its
 // header, "# vortaki recording clock=HH:MM:SS.cc costs=N": the time of day
 // the game started at, and the version of the cost table it ran on
-// (host/pacing_costs.h), without which it would not play the same. Its
+// (seam/pacing_costs.h), without which it would not play the same. Its
 // presses come at the exact emulated nanosecond the game took them. A
 // recording's last line without its newline was cut off while it was being
 // written (the window closed, the machine went down): it is left out. A
@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/key_event.h"
-#include "host/time_base.h"
+#include "seam/host.h"
+#include "seam/key_event.h"
+#include "seam/time_base.h"
 
 namespace vortaki::replay {
 

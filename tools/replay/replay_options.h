@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
-#include "host/time_base.h"
+#include "seam/host.h"
+#include "seam/time_base.h"
 #include "tools/replay/usage_error.h"
 
 namespace vortaki::replay {

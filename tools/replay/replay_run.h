@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/frame.h"
-#include "host/host.h"
+#include "seam/frame.h"
+#include "seam/host.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/replay_options.h"
 

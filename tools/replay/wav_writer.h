@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host/files/safe_file.h"
-#include "host/host.h"
-#include "host/time_base.h"
+#include "seam/host.h"
+#include "seam/time_base.h"
 #include "services/sound_renderer.h"
 
 namespace vortaki::replay {

@@ -1,7 +1,7 @@
 // The game's keys that a host lets other keys and gamepads stand in for.
 #pragma once
 
-#include "host/key_event.h"
+#include "seam/key_event.h"
 
 namespace vortaki {
 

@@ -4,7 +4,7 @@
 // docs/pacing.md for the targets and the figures measured.
 #pragma once
 
-#include "host/time_base.h"
+#include "seam/time_base.h"
 
 namespace vortaki::pacing {
 

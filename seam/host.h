@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "host/frame.h"
-#include "host/key_event.h"
-#include "host/time_base.h"
+#include "seam/frame.h"
+#include "seam/key_event.h"
+#include "seam/time_base.h"
 
 namespace vortaki {
 
