@@ -1,11 +1,12 @@
 // The one seam between the game's services and the machine they run on.
 //
-// Two hosts implement it: the window host (SDL2: a real window, real sound,
-// the real keyboard) and the headless host (an emulated clock that never
-// sleeps, scripted keys, pictures and sound kept in memory). Both run the
-// same pacing model: the program runs on an emulated machine of fixed speed
-// whose clock advances by the cost of each step and operation, and by the
-// length of every wait. Nothing above this interface sees a host type.
+// Three hosts implement it: the window host (SDL2: a real window, real sound,
+// the real keyboard), the web host (a browser tab) and the headless host (an
+// emulated clock that never sleeps, scripted keys, pictures and sound kept
+// in memory). All run the same pacing model, one EmulatedTimeline
+// (emulated_timeline.h): the program runs on an emulated machine of fixed
+// speed whose clock advances by the cost of each step and operation, and by
+// the length of every wait. Nothing above this interface sees a host type.
 //
 // Threads: every call below is made from the game thread, except where a
 // comment says otherwise.

@@ -23,13 +23,6 @@ Nanos later(Nanos now, Nanos cost) {
 
 // Requests given out of time order are slotted in after every one due no later,
 // so each still happens at its own time.
-void HeadlessHost::scheduleKey(Nanos at, const KeyEvent& key) {
-  const auto pos = std::upper_bound(keys_.begin(), keys_.end(), at,
-                                    [](Nanos t, const ScheduledKey& k) { return t < k.at; });
-  keys_.insert(pos, {at, key});
-  updateNextDue();
-}
-
 void HeadlessHost::scheduleSnapshot(Nanos at, std::function<void()> take, bool picture) {
   const auto pos = std::upper_bound(snapshots_.begin(), snapshots_.end(), at,
                                     [](Nanos t, const ScheduledSnapshot& s) { return t < s.at; });
@@ -45,21 +38,23 @@ void HeadlessHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* pl
 }
 
 void HeadlessHost::updateNextDue() {
-  nextDue_ = stopReached_ ? 0 : stopAt_;
+  nextDue_ = stopReached_ ? 0 : timeline_.stopTime();
   if (playback_ != nullptr) nextDue_ = std::min(nextDue_, nextTickAt_);
-  if (!keys_.empty()) nextDue_ = std::min(nextDue_, keys_.front().at);
+  nextDue_ = std::min(nextDue_, timeline_.nextKeyAt());
   if (!snapshots_.empty()) nextDue_ = std::min(nextDue_, snapshots_.front().at);
 }
 
 bool HeadlessHost::blocked(const ScheduledSnapshot& s) const {
-  return s.picture && s.at <= now_ && frames_ != nullptr && frames_->frameHeld();
+  return s.picture && s.at <= now() && frames_ != nullptr && frames_->frameHeld();
 }
 
-Nanos HeadlessHost::clockLimit() const { return stopReached_ ? later(stopAt_, kStopGrace) : stopAt_; }
+Nanos HeadlessHost::clockLimit() const {
+  return stopReached_ ? later(timeline_.stopTime(), kStopGrace) : timeline_.stopTime();
+}
 
 Nanos HeadlessHost::nextEvent() const {
   Nanos next = clockLimit();
-  if (!keys_.empty() && keys_.front().at <= stopAt_) next = std::min(next, keys_.front().at);
+  if (timeline_.nextKeyAt() <= timeline_.stopTime()) next = std::min(next, timeline_.nextKeyAt());
   // A picture that is due while its frame is held waits for the next drawing;
   // it sets no deadline of its own.
   for (const ScheduledSnapshot& s : snapshots_) {
@@ -71,8 +66,8 @@ Nanos HeadlessHost::nextEvent() const {
 }
 
 void HeadlessHost::takeDueSnapshots() {
-  if (snapshots_.empty() || snapshots_.front().at > now_) return;
-  for (auto it = snapshots_.begin(); it != snapshots_.end() && it->at <= now_;) {
+  if (snapshots_.empty() || snapshots_.front().at > now()) return;
+  for (auto it = snapshots_.begin(); it != snapshots_.end() && it->at <= now();) {
     if (blocked(*it)) {
       ++it;
       continue;
@@ -84,8 +79,8 @@ void HeadlessHost::takeDueSnapshots() {
 }
 
 bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
-  if (std::max(now_, t) < nextDue_) {
-    now_ = std::max(now_, t);
+  if (std::max(now(), t) < nextDue_) {
+    timeline_.moveTo(t);
     return false;
   }
   const bool delivered = advanceAndDeliver(t, boundary);
@@ -95,27 +90,23 @@ bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
 
 bool HeadlessHost::advanceAndDeliver(Nanos t, bool boundary) {
   const bool arriving = !stopReached_;
-  now_ = std::max(now_, std::min(t, clockLimit()));
-  if (now_ >= stopAt_) stopReached_ = true;
-  if (playback_ != nullptr && now_ >= nextTickAt_) {  // a new base tick has begun
-    const std::uint64_t tick = nanosToBaseTick(now_);
+  timeline_.moveTo(std::min(t, clockLimit()));
+  if (timeline_.stopReached()) stopReached_ = true;
+  if (playback_ != nullptr && now() >= nextTickAt_) {  // a new base tick has begun
+    const std::uint64_t tick = nanosToBaseTick(now());
     nextTickAt_ = baseTickToNanos(tick + 1);
     playback_->advancePlayback(tick);
   }
-  bool delivered = false;
-  while (!keys_.empty() && keys_.front().at <= std::min(now_, stopAt_)) {
-    const KeyEvent key = keys_.front().key;
-    keys_.pop_front();
+  const bool delivered = timeline_.endCall([this](Nanos, const KeyEvent& key) {
     if (keySink_ != nullptr) keySink_->press(key);
-    delivered = true;
-  }
+  });
   const bool atStop = stopReached_;
   // Costs are charged after their work, so the moment the stop is reached
   // lies between two operations even when it is no step boundary.
   if (boundary || (arriving && atStop)) takeDueSnapshots();
   if (atStop) {
-    const bool pictureWaiting = !snapshots_.empty() && snapshots_.front().at <= stopAt_;
-    if (!pictureWaiting || now_ >= clockLimit()) {
+    const bool pictureWaiting = !snapshots_.empty() && snapshots_.front().at <= timeline_.stopTime();
+    if (!pictureWaiting || now() >= clockLimit()) {
       updateNextDue();
       throw ProgramStop{};
     }
@@ -124,9 +115,9 @@ bool HeadlessHost::advanceAndDeliver(Nanos t, bool boundary) {
 }
 
 void HeadlessHost::spend(Nanos cost) {
-  const Nanos t = later(now_, cost);
+  const Nanos t = later(now(), cost);
   if (t < nextDue_) {
-    now_ = t;
+    timeline_.moveTo(t);
     return;
   }
   advanceTo(t, false);
@@ -135,24 +126,24 @@ void HeadlessHost::spend(Nanos cost) {
 void HeadlessHost::stepBoundary() {
   // Compared before the step is added (nextDue_ is never below it), so the
   // common case is one addition to the clock: a dispatch point runs at every step.
-  if (now_ < nextDue_ - pacing::kDispatchPoint) {
-    now_ += pacing::kDispatchPoint;
+  if (now() < nextDue_ - pacing::kDispatchPoint) {
+    timeline_.step();
     return;
   }
   boundaryWithDue();
 }
 
-void HeadlessHost::boundaryWithDue() { advanceTo(later(now_, pacing::kDispatchPoint), true); }
+void HeadlessHost::boundaryWithDue() { advanceTo(later(now(), pacing::kDispatchPoint), true); }
 
 void HeadlessHost::waitUntil(Nanos deadline) {
-  while (now_ < deadline) {
-    const Nanos target = std::min(deadline, std::max(now_, nextEvent()));
+  while (now() < deadline) {
+    const Nanos target = std::min(deadline, std::max(now(), nextEvent()));
     // Nothing scheduled can ever end this wait (a wait for a key with no key
     // left and no stop time): the run is over.
     if (target == kNever) throw ProgramStop{};
     if (advanceTo(target, true)) return;  // a key press: the caller re-checks
   }
-  advanceTo(now_, true);
+  advanceTo(now(), true);
 }
 
 }  // namespace vortaki

@@ -7,28 +7,31 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <vector>
 
+#include "seam/emulated_timeline.h"
 #include "seam/host.h"
 
 namespace vortaki {
 
 class HeadlessHost : public Host, public SoundSink {
  public:
-  static constexpr Nanos kNever = std::numeric_limits<Nanos>::max();
+  static constexpr Nanos kNever = EmulatedTimeline::kNever;
 
   explicit HeadlessHost(TimeOfDay start = {});
 
   // A key press that reaches the keyboard at the first moment the clock
   // reaches `at`. Presses for the same moment arrive in the order given.
-  void scheduleKey(Nanos at, const KeyEvent& key);
+  void scheduleKey(Nanos at, const KeyEvent& key) {
+    timeline_.schedule(at, key);
+    updateNextDue();
+  }
   // The program is stopped (ProgramStop) once the clock reaches `at`. The
   // clock runs past it only while a picture due by then waits for its frame
   // to be released, and then by at most kStopGrace; no key arrives after it.
   // A wait that nothing scheduled can end stops the run too.
   void stopAt(Nanos at) {
-    stopAt_ = at;
+    timeline_.stopAt(at);
     updateNextDue();
   }
   static constexpr Nanos kStopGrace = kNanosPerSecond;
@@ -49,7 +52,7 @@ class HeadlessHost : public Host, public SoundSink {
   const FrameSource* frames() const { return frames_; }
 
   // Host
-  Nanos now() const override { return now_; }
+  Nanos now() const override { return timeline_.now(); }
   TimeOfDay startTime() const override { return start_; }
   void spend(Nanos cost) override;
   void stepBoundary() override;
@@ -67,10 +70,6 @@ class HeadlessHost : public Host, public SoundSink {
   }
 
  private:
-  struct ScheduledKey {
-    Nanos at;
-    KeyEvent key;
-  };
   struct ScheduledSnapshot {
     Nanos at;
     std::function<void()> take;
@@ -94,11 +93,9 @@ class HeadlessHost : public Host, public SoundSink {
   void updateNextDue();
 
   TimeOfDay start_;
-  Nanos now_ = 0;
-  Nanos stopAt_ = kNever;
+  EmulatedTimeline timeline_;
   bool stopReached_ = false;
   Nanos nextTickAt_ = baseTickToNanos(1);  // when the playback client is next due
-  std::deque<ScheduledKey> keys_;
   std::deque<ScheduledSnapshot> snapshots_;
   std::vector<SoundChange> sound_;
   SoundSink* soundStream_ = nullptr;

@@ -27,32 +27,43 @@ void WebHost::checkStop() const {
 
 void WebHost::spend(Nanos cost) {
   checkStop();
-  now_ += cost;
-  if (now_ - lastPaced_ >= kPaceQuantum) pace(false);
+  timeline_.charge(cost);
+  if (now() - lastPaced_ >= kPaceQuantum) pace(false);
+  endCall();
 }
 
 void WebHost::stepBoundary() {
   checkStop();
-  now_ += pacing::kDispatchPoint;
+  timeline_.step();
   if (frameWanted_ && canPresent()) present();
-  if (now_ - lastPaced_ >= kPaceQuantum) pace(true);
+  if (now() - lastPaced_ >= kPaceQuantum) pace(true);
+  endCall();
+}
+
+void WebHost::endCall() {
+  timeline_.endCall([this](Nanos at, const KeyEvent& key) {
+    if (keys_ == nullptr) return;
+    keys_->press(key);
+    pressTimes_.push_back(at);
+  });
 }
 
 void WebHost::pace(bool boundary) {
-  lastPaced_ = now_;
-  Nanos real = page_.now();
-  advancePlaybackTo(std::min(now_, real));
-  if (now_ < real - kMaxBehind) {
-    // A stall: the machine does not make up for lost time in a burst.
-    stalls_.emplace_back(now_, real - now_);
-    now_ = real;
+  lastPaced_ = now();
+  Nanos real = realNow();
+  advancePlaybackTo(std::min(now(), real));
+  if (const Nanos stall = timeline_.stallBy(real, kMaxBehind)) {
+    // The machine stands still for a stall rather than make up for the lost
+    // time in a burst.
+    stalls_.emplace_back(now(), stall);
+    held_ += stall;
     return;
   }
-  if (now_ <= real + kMaxAhead) return;
+  if (now() <= real + kMaxAhead) return;
   pause_ = boundary ? Pause::Boundary : Pause::Spend;
-  while (!stop_ && real < now_) {
-    page_.yieldFor(now_ - real);
-    real = page_.now();
+  while (!stop_ && real < now()) {
+    page_.yieldFor(now() - real);
+    real = realNow();
   }
   pause_ = Pause::Running;
   checkStop();
@@ -60,30 +71,26 @@ void WebHost::pace(bool boundary) {
 
 void WebHost::waitUntil(Nanos deadline) {
   checkStop();
-  const std::uint64_t keysBefore = keyCount_;
   if (frameWanted_ && canPresent()) present();
+  deadline = timeline_.waitEnd(deadline);
+  const Nanos start = now();
   pause_ = Pause::Wait;
   waitDeadline_ = deadline;
-  bool byKey = false;
-  Nanos real = page_.now();
+  Nanos real = realNow();
   // Waits end by the page's clock, so a wait never returns before its time
   // has come even when emulated time runs a little ahead.
-  while (!stop_ && real < deadline) {
-    if (keyCount_ != keysBefore) {
-      byKey = true;
-      break;
-    }
+  while (!stop_ && real < deadline && !timeline_.liveWaiting()) {
     page_.yieldFor(std::min(deadline - real, kWaitSlice));
-    real = page_.now();
+    real = realNow();
   }
-  byKey = byKey || keyCount_ != keysBefore;
   pause_ = Pause::Running;
   checkStop();
-  now_ = std::max(now_, byKey ? std::min(real, deadline) : deadline);
-  lastPaced_ = now_;
-  pressTimes_.insert(pressTimes_.end(), pressesInWait_, now_);
-  pressesInWait_ = 0;
-  advancePlaybackTo(std::min(now_, real));
+  if (deadline > start) {
+    timeline_.moveTo(timeline_.liveWaiting() ? EmulatedTimeline::keyEndsWaitAt(start, real, deadline) : deadline);
+  }
+  lastPaced_ = now();
+  advancePlaybackTo(std::min(now(), real));
+  endCall();
 }
 
 void WebHost::attach(KeySink* keys, FrameSource* frames, PlaybackClient* playback) {
@@ -99,21 +106,15 @@ void WebHost::programEnded() {
   if (frames_ != nullptr) {
     frames_->copyFrame(*staging_);
     std::swap(staging_, shown_);
-    presentedAt_ = now_;
+    presentedAt_ = now();
     present_(*shown_);
   }
   ended_ = true;
 }
 
 void WebHost::pressKey(const KeyEvent& key) {
-  if (keys_ != nullptr) keys_->press(key);
-  ++keyCount_;
-  if (pause_ == Pause::Wait) {
-    ++pressesInWait_;
-    page_.wake();
-  } else {
-    pressTimes_.push_back(now_);
-  }
+  timeline_.press(key);
+  if (pause_ == Pause::Wait) page_.wake();
 }
 
 void WebHost::refresh() {
@@ -128,12 +129,12 @@ void WebHost::catchUpPlayback() {
   // Never past the emulated moment the game goes on from: the speaker's
   // queue would run ahead of the game, and a tone queued next would start
   // later than in the same run without a page.
-  Nanos limit = page_.now();
+  Nanos limit = realNow();
   switch (pause_) {
     case Pause::Running: return;
     case Pause::Boundary:
-    case Pause::Spend: limit = std::min(limit, now_); break;
-    case Pause::Wait: limit = std::min(limit, std::max(now_, waitDeadline_)); break;
+    case Pause::Spend: limit = std::min(limit, now()); break;
+    case Pause::Wait: limit = std::min(limit, std::max(now(), waitDeadline_)); break;
   }
   advancePlaybackTo(limit);
 }
@@ -150,7 +151,7 @@ void WebHost::present() {
   frames_->copyFrame(*staging_);
   if (presentedAt_ >= 0 && samePicture(*staging_, *shown_)) return;
   std::swap(staging_, shown_);
-  presentedAt_ = now_;
+  presentedAt_ = now();
   present_(*shown_);
 }
 

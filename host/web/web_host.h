@@ -4,7 +4,10 @@
 // resumed later; meanwhile the page hands in key presses, asks for pictures
 // at each display refresh and pulls sound. Emulated time advances by the
 // cost table and by waits, held to the page's clock: the game yields when it
-// runs ahead, and is pulled forward after a stall (a tab in the background).
+// runs ahead, and after a stall (a tab in the background) the page's clock is
+// held back, as the window's is: the emulated clock never moves by it, so a
+// game played on the page replays headless to the same bytes. Keys reach the
+// game at host calls, by the timeline's rule (emulated_timeline.h).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "seam/emulated_timeline.h"
 #include "seam/host.h"
 
 namespace vortaki {
@@ -34,19 +38,19 @@ class WebHost : public Host {
  public:
   // How far emulated time may run ahead of the page's clock before the game yields.
   static constexpr Nanos kMaxAhead = 2'000'000;
-  // How far it may fall behind before it is pulled forward. The page's one
-  // thread also lays out, paints, compiles and collects garbage, which holds
-  // the game up for tens of milliseconds now and then (up to 70 ms measured
-  // in the first title): the game catches up after such a pause, so its run
-  // stays the replay's, and is pulled forward only after a real stall (a tab
-  // in the background gets its timers once a second).
+  // How far it may fall behind before the page's clock is held back. The
+  // page's one thread also lays out, paints, compiles and collects garbage,
+  // which holds the game up for tens of milliseconds now and then (up to
+  // 70 ms measured in the first title): the game catches up after such a
+  // pause, and stands still only for a real stall (a tab in the background
+  // gets its timers once a second).
   static constexpr Nanos kMaxBehind = 100'000'000;
 
   using Presenter = std::function<void(const Frame&)>;
   WebHost(Page& page, SoundSink& sound, TimeOfDay start, Presenter present);
 
   // Host: the game.
-  Nanos now() const override { return now_; }
+  Nanos now() const override { return timeline_.now(); }
   TimeOfDay startTime() const override { return start_; }
   void spend(Nanos cost) override;
   void stepBoundary() override;
@@ -55,7 +59,12 @@ class WebHost : public Host {
   SoundSink& soundSink() override { return sound_; }
   void programEnded() override;
 
+  // The page's clock less the stalls: the real time the game is held to, and
+  // the one the sound is placed by.
+  Nanos realNow() { return page_.now() - held_; }
+
   // The page, while the game has yielded.
+  // A key press: handed to the game at the end of the host call it yielded in.
   void pressKey(const KeyEvent& key);
   // A display refresh: the picture is presented now when the game is at a
   // step boundary or waiting, else at its next step boundary.
@@ -68,13 +77,13 @@ class WebHost : public Host {
   bool ended() const { return ended_; }
 
   // What the tests look at.
-  std::size_t stalls() const { return stalls_.size(); }  // pull-forwards so far
-  // The emulated moment of each pull-forward and how far it pulled.
+  std::size_t stalls() const { return stalls_.size(); }  // stalls so far
+  // The emulated moment of each stall and how far the page's clock was held back.
   const std::vector<std::pair<Nanos, Nanos>>& stallLog() const { return stalls_; }
   Nanos presentedAt() const { return presentedAt_; }    // emulated time of the picture shown
   const Frame& presented() const { return *shown_; }
-  // The emulated moment the game took each press at: for a press during a
-  // wait, the end of that wait.
+  // The emulated moment the game took each press at: the end of the host
+  // call it came in.
   const std::vector<Nanos>& pressTimes() const { return pressTimes_; }
 
  private:
@@ -82,6 +91,7 @@ class WebHost : public Host {
   enum class Pause { Running, Boundary, Spend, Wait };
 
   void checkStop() const;
+  void endCall();
   void pace(bool boundary);
   bool canPresent() const;
   void present();
@@ -92,14 +102,14 @@ class WebHost : public Host {
   const TimeOfDay start_;
   const Presenter present_;
 
-  Nanos now_ = 0;
+  EmulatedTimeline timeline_;
+  Nanos held_ = 0;  // the page's clock held back by the stalls
   Nanos lastPaced_ = 0;
   Pause pause_ = Pause::Running;
   Nanos waitDeadline_ = 0;  // of the wait the game is in
   bool stop_ = false;
   bool ended_ = false;
   bool frameWanted_ = false;
-  std::uint64_t keyCount_ = 0;
 
   KeySink* keys_ = nullptr;
   FrameSource* frames_ = nullptr;
@@ -111,7 +121,6 @@ class WebHost : public Host {
   Nanos presentedAt_ = -1;
   std::vector<std::pair<Nanos, Nanos>> stalls_;
   std::vector<Nanos> pressTimes_;
-  std::size_t pressesInWait_ = 0;
 };
 
 }  // namespace vortaki

@@ -146,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE void web_audio_open() { audio.open(); }
 EMSCRIPTEN_KEEPALIVE void web_audio_follow(double renderedFrame) {
   if (host == nullptr) return;  // the page's clock starts with the program
   host->catchUpPlayback();
-  audio.follow(static_cast<std::int64_t>(renderedFrame), page.now());
+  audio.follow(static_cast<std::int64_t>(renderedFrame), host->realNow());
 }
 
 // What the tests read; times in emulated nanoseconds.

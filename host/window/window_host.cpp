@@ -31,57 +31,53 @@ void WindowHost::checkStop() const {
 }
 
 void WindowHost::spend(Nanos cost) {
-  now_ += cost;
-  if (now_ - lastPaced_ >= kPaceQuantum) pace(false);
+  timeline_.charge(cost);
+  if (now() - lastPaced_ >= kPaceQuantum) pace(false);
   endCall();
 }
 
 void WindowHost::stepBoundary() {
-  now_ += pacing::kDispatchPoint;
-  if (now_ - lastPaced_ >= kPaceQuantum || frameWanted()) pace(true);
+  timeline_.step();
+  if (now() - lastPaced_ >= kPaceQuantum || frameWanted()) pace(true);
   endCall();
 }
 
 void WindowHost::endCall() {
   // Like a key, the stop is taken at a call later than the previous one:
   // the headless host would stop at the earlier call of the same time.
-  const bool later = now_ > lastCall_;
+  const bool later = timeline_.takesLiveKeys();
   handKeys();
-  lastCall_ = now_;
   if (later) checkStop();
-  if (now_ >= stopAt_) throw ProgramStop{};
+  if (timeline_.stopReached()) throw ProgramStop{};
 }
 
-void WindowHost::playKeys(std::vector<TimedKey> keys) {
-  script_ = std::move(keys);
+void WindowHost::playKeys(const std::vector<TimedKey>& keys) {
+  timeline_.schedule(keys);
   playing_ = true;
 }
 
 void WindowHost::handTo(const KeyEvent& key) {
   if (keys_ == nullptr) return;
   keys_->press(key);
-  if (observer_) observer_(now_, key);
+  if (observer_) observer_(now(), key);
   if (trace_ != nullptr) {
     const FrameSource* frames = frames_.load(std::memory_order_relaxed);
-    trace_->take(now_, frames != nullptr ? frames->frameVersion() : 0);
+    trace_->take(now(), frames != nullptr ? frames->frameVersion() : 0);
   }
 }
 
 void WindowHost::handKeys() {
-  if (playing_) {
-    // The headless host's rule itself: every key whose time has come.
-    while (scriptNext_ < script_.size() && script_[scriptNext_].at <= now_) handTo(script_[scriptNext_++].key);
-    return;
-  }
-  if (now_ > lastCall_ && keyWaiting()) {
+  // A recording played takes no keys of the keyboard's.
+  if (!playing_ && timeline_.takesLiveKeys() && keyWaiting()) {
     {
       std::lock_guard lock(arrivalsMutex_);
       handing_.swap(arrivals_);
       keysHanded_ = keyCount_.load(std::memory_order_relaxed);
     }
-    for (const KeyEvent& key : handing_) handTo(key);
+    for (const KeyEvent& key : handing_) timeline_.press(key);
     handing_.clear();
   }
+  timeline_.endCall([this](Nanos, const KeyEvent& key) { handTo(key); });
 }
 
 bool WindowHost::canServeFrame() const {
@@ -95,24 +91,24 @@ bool WindowHost::newPicture() const {
 }
 
 void WindowHost::pace(bool boundary) {
-  lastPaced_ = now_;
-  playback_.allowUpTo(now_);
+  const Nanos emulated = now();
+  lastPaced_ = emulated;
+  playback_.allowUpTo(emulated);
   playback_.wakeIfDozing();
   const Nanos real = clock_.now();
-  if (now_ < real - kMaxBehind) {
-    // A stall: the machine stands still for it rather than make up for the
-    // lost time in a burst. The real clock is held back, not the emulated
-    // one moved on, so the run stays the one a replay gives.
-    clock_.skip(real - now_);
+  if (const Nanos stall = timeline_.stallBy(real, kMaxBehind)) {
+    // The machine stands still for a stall rather than make up for the lost
+    // time in a burst.
+    clock_.skip(stall);
     catchingUp_ = false;
-  } else if (now_ > real + kMaxAhead) {
+  } else if (emulated > real + kMaxAhead) {
     // Fast forward: the real clock is put on to the emulated one instead.
     if (fastForward()) {
-      clock_.skip(real - now_);
+      clock_.skip(real - emulated);
     } else {
       sleepWhileAhead(boundary);
     }
-  } else if (catchingUp_ && now_ >= real) {
+  } else if (catchingUp_ && emulated >= real) {
     catchingUp_ = false;
   }
   // Catching up after a long sleep, the picture waits for the caught-up state.
@@ -125,7 +121,7 @@ void WindowHost::sleepWhileAhead(bool boundary) {
   if (boundary) serveFrame(false);
   const bool serve = boundary && canServeFrame();
   const bool longSleep = playback_.idleForGame();
-  const Nanos until = longSleep ? now_ + kLongSleepBehind : now_;
+  const Nanos until = longSleep ? now() + kLongSleepBehind : now();
   std::unique_lock lock(mutex_);
   for (;;) {
     // A key is handed over at the end of this call, and answered at once.
@@ -147,9 +143,8 @@ void WindowHost::waitUntil(Nanos deadline) {
   // Tones queued just before a long wait must not wait for the doze to end.
   playback_.wakeIfDozing();
   // A recording played: its next key ends the wait at that key's own time.
-  if (playing_ && scriptNext_ < script_.size()) deadline = std::min(deadline, script_[scriptNext_].at);
-  deadline = std::min(deadline, stopAt_);
-  if (deadline > now_) {
+  deadline = timeline_.waitEnd(deadline);
+  if (deadline > now()) {
     playback_.allowUpTo(deadline);
     const bool early = sleepUntil(deadline);
     endWait(deadline, early);
@@ -187,15 +182,13 @@ bool WindowHost::sleepUntil(Nanos deadline) {
 
 void WindowHost::endWait(Nanos deadline, bool early) {
   const Nanos real = clock_.now();
-  // Ended by a key or the close button: at the real time it came, but
-  // strictly later than the wait began (the headless host would hand a key
-  // stamped with the wait's start to the call before), and no later than
-  // the deadline.
-  now_ = early ? playback_.endWaitAt(std::clamp(real, now_ + 1, deadline)) : deadline;
-  lastPaced_ = now_;
+  // Ended by a key or the close button: at the real time it came, by the
+  // timeline's rule.
+  timeline_.moveTo(early ? playback_.endWaitAt(EmulatedTimeline::keyEndsWaitAt(now(), real, deadline)) : deadline);
+  lastPaced_ = now();
   catchingUp_ = false;
   // So the busy rule never waits on the playback thread.
-  playback_.advanceTo(nanosToBaseTick(std::min(now_, real)));
+  playback_.advanceTo(nanosToBaseTick(std::min(now(), real)));
 }
 
 bool WindowHost::serveWantedFrame(std::unique_lock<std::mutex>& lock) {

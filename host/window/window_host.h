@@ -17,18 +17,13 @@
 #include <mutex>
 #include <vector>
 
+#include "seam/emulated_timeline.h"
 #include "seam/host.h"
 #include "host/window/latency_trace.h"
 #include "host/window/window_clock.h"
 #include "host/window/window_playback.h"
 
 namespace vortaki {
-
-// A key press at an emulated time: one line of a recording.
-struct TimedKey {
-  Nanos at;
-  KeyEvent key;
-};
 
 class WindowHost : public Host {
  public:
@@ -44,7 +39,7 @@ class WindowHost : public Host {
   WindowHost& operator=(const WindowHost&) = delete;
 
   // Host: the game thread.
-  Nanos now() const override { return now_; }
+  Nanos now() const override { return timeline_.now(); }
   TimeOfDay startTime() const override { return start_; }
   void spend(Nanos cost) override;
   void stepBoundary() override;
@@ -68,10 +63,10 @@ class WindowHost : public Host {
   // Plays a recording: the keys reach the game at their times, by the
   // headless host's rule, and the keyboard's presses are no longer taken.
   // Before the game starts.
-  void playKeys(std::vector<TimedKey> keys);
+  void playKeys(const std::vector<TimedKey>& keys);
   // Stops the program at emulated time `at` (a recording's stop), as the
   // headless host stops at its stop time.
-  void stopAt(Nanos at) { stopAt_ = at; }
+  void stopAt(Nanos at) { timeline_.stopAt(at); }
 
   // The main thread.
   // A key press: handed to the game at its next host call, as the headless
@@ -108,10 +103,8 @@ class WindowHost : public Host {
   void endCall();
   void handTo(const KeyEvent& key);
   bool keyWaiting() const { return keyCount_.load(std::memory_order_acquire) != keysHanded_; }
-  // At the end of every host call: the keys that came meanwhile reach the
-  // keyboard now, at this call's emulated time, if it is later than the
-  // previous call's; else at the next call. So a key stamped with that time
-  // and scheduled on the headless host arrives at the very same call.
+  // At the end of every host call: the keys that came meanwhile go onto the
+  // timeline, which hands them over by its rule (emulated_timeline.h).
   void handKeys();
   // A picture is asked for and the screen has one not yet handed over.
   bool frameWanted() const { return frameWanted_.load(std::memory_order_acquire) && newPicture(); }
@@ -140,19 +133,15 @@ class WindowHost : public Host {
   const TimeOfDay start_;
 
   // Game thread only.
-  Nanos now_ = 0;
+  EmulatedTimeline timeline_;
   Nanos lastPaced_ = 0;
-  Nanos lastCall_ = 0;
-  bool catchingUp_ = false;  // after a long sleep, until the emulated clock has caught up  // the emulated time at the end of the previous host call
+  bool catchingUp_ = false;  // after a long sleep, until the emulated clock has caught up
   std::uint64_t keysHanded_ = 0;
   std::vector<KeyEvent> handing_;
   KeySink* keys_ = nullptr;
   KeyObserver observer_;
   LatencyTrace* trace_ = nullptr;
   bool playing_ = false;  // a recording's keys, not the keyboard's
-  std::vector<TimedKey> script_;
-  std::size_t scriptNext_ = 0;
-  Nanos stopAt_ = std::numeric_limits<Nanos>::max();
   std::unique_ptr<Frame> staging_ = std::make_unique<Frame>();
 
   // The wake-ups of the game thread.

@@ -23,7 +23,6 @@ CLOCK = "12:00:00.00"
 SETTLED_MENU = 12.0   # emulated seconds: the title has slid in and its credits are done
 PULSING = 5           # the menu's pulsing attribute
 ARGS = {}
-STALLED = "stalls pulled the page's clock forward"
 
 
 def read_png_rgb(path):
@@ -171,8 +170,6 @@ class WebPage(unittest.TestCase):
 
     def assertSameAsReplay(self, keys, skip=None, what="picture"):
         """The picture on the canvas is the replay's at the same emulated moment."""
-        stalls = self.browser.evaluate("vortakiPage.test.stalls()")
-        self.assertEqual(stalls, [], STALLED + " ([at, by] in ns): no replay matches")
         at, width, height, rgba, attributes = self.picture()
         rwidth, rheight, rgb = self.replay.picture(at, keys)
         self.assertEqual((width, height), (rwidth, rheight))
@@ -285,15 +282,10 @@ class WebPage(unittest.TestCase):
 if __name__ == "__main__":
     ARGS["web"], ARGS["replay"] = sys.argv[1], sys.argv[2]
     # One page session: each step goes on from where the one before left the
-    # game. A machine too busy to keep the page's thread going pulls its
-    # clock forward, and no replay follows that run: it is played once more.
-    for attempt in (1, 2):
-        suite = unittest.defaultTestLoader.loadTestsFromTestCase(WebPage)
-        result = unittest.TextTestRunner(verbosity=2, failfast=True).run(suite)
-        stalled = any(STALLED in text for _, text in result.failures)
-        if not stalled or attempt == 2:
-            break
-        print("the page's clock was pulled forward: playing the session once more", file=sys.stderr)
+    # game. A stall of the page's thread holds the page's clock back and moves
+    # no emulated time, so the replay follows the run whatever the machine's load.
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(WebPage)
+    result = unittest.TextTestRunner(verbosity=2, failfast=True).run(suite)
     passed = result.testsRun - len(result.failures) - len(result.errors)
     print("web page: %d passed, %d failed" % (passed, suite.countTestCases() - passed))
     sys.exit(0 if result.wasSuccessful() else 1)

@@ -1,5 +1,5 @@
 // The web host's pacing against a page whose clock the test moves: yields
-// when ahead, catching up after a pause, pulling forward after a stall,
+// when ahead, catching up after a pause, holding the page's clock back after a stall,
 // pictures only at step boundaries and waits, keys ending waits, the speaker
 // played on while the game has yielded.
 #include "host/web/web_host.h"
@@ -88,17 +88,28 @@ TEST_F(WebHostTest, YieldsUntilThePagesClockCatchesUp) {
   EXPECT_EQ(host.stalls(), 0u);
 }
 
-TEST_F(WebHostTest, CatchesUpAfterAPauseAndIsPulledForwardOnlyAfterAStall) {
+TEST_F(WebHostTest, CatchesUpAfterAPauseAndStandsStillForAStall) {
   page.clock = 60 * kMs;  // the page was busy: the game is 60 ms behind
   run(1 * kMs);
   EXPECT_EQ(host.stalls(), 0u);
   EXPECT_LT(host.now(), 10 * kMs);  // no time lost: it runs on from where it was
 
   page.clock += 500 * kMs;  // a tab in the background
+  const Nanos before = host.now();
   run(1 * kMs);
   ASSERT_EQ(host.stalls(), 1u);
-  EXPECT_GE(host.now(), page.clock - 1 * kMs);
   EXPECT_GT(host.stallLog()[0].second, WebHost::kMaxBehind);
+  // The emulated clock is not moved by the page's: it went on by what the
+  // game spent, and the page's clock was held back to it.
+  EXPECT_EQ(host.now(), before + 1 * kMs);
+  EXPECT_LE(host.realNow() - host.now(), 1 * kMs);
+
+  // No burst after it: the game is held to the page's clock from there on.
+  const int yields = page.yields;
+  run(50 * kMs);
+  EXPECT_GT(page.yields, yields);
+  EXPECT_LE(host.now() - host.realNow(), WebHost::kMaxAhead);
+  EXPECT_EQ(host.stalls(), 1u);
 }
 
 TEST_F(WebHostTest, PicturesAreTakenAtStepBoundariesAndWaitsOnlyAndNeverWhenHeld) {
@@ -142,6 +153,32 @@ TEST_F(WebHostTest, AKeyEndsAWaitAtOnceAndIsTakenAtItsEnd) {
   EXPECT_LT(host.now(), start + 1'000 * kMs);
   ASSERT_EQ(host.pressTimes().size(), 1u);
   EXPECT_EQ(host.pressTimes()[0], host.now());
+}
+
+// As in the window: a key pressed while the game has yielded reaches it at
+// the end of that host call, with the call's emulated time, so a replay of
+// the key at that time gives the same run.
+TEST_F(WebHostTest, AKeyPressedWhileYieldedArrivesAtTheEndOfThatCall) {
+  page.whileYielded = [&] {
+    if (page.yields == 1) {
+      host.pressKey(KeyEvent{0x39, false, ' ', false});
+      EXPECT_EQ(keys.presses, 0);  // not inside the call
+    }
+  };
+  run(10 * kMs);
+  ASSERT_EQ(keys.presses, 1);
+  ASSERT_EQ(host.pressTimes().size(), 1u);
+  // The call it came in charged a whole step of 100 us after a quantum.
+  EXPECT_EQ(host.pressTimes()[0] % 100'000, 0);
+  EXPECT_GT(host.pressTimes()[0], WebHost::kMaxAhead);
+
+  // A wait begun at that same moment with the key still waiting ends at once, after it began.
+  page.whileYielded = nullptr;
+  const Nanos start = host.now();
+  host.pressKey(KeyEvent{0x39, false, ' ', false});
+  host.waitUntil(start + 100 * kMs);
+  EXPECT_EQ(keys.presses, 2);
+  EXPECT_EQ(host.now(), start + 1);
 }
 
 TEST_F(WebHostTest, ThePageNeverPlaysTheSpeakerPastTheMomentTheGameGoesOnFrom) {
