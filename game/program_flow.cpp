@@ -39,6 +39,7 @@ void AllocateAlienStores() {
   for (int n = 1; n <= 15; ++n) {
     Step();
     gs.alienSprites[static_cast<std::size_t>(n)] = CreateImageStore(kAlienStoreBytes);
+    gs.alienSprites[static_cast<std::size_t>(n)].setFigure(n);  // so the screen knows its faces
   }
 }
 

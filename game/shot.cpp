@@ -24,11 +24,13 @@ constexpr float kBaseY = 480;
 void EraseCannon() {
   DrawLine(kBaseX, kBaseY, gs.aimX, gs.aimY, 0);
   DrawCircle(gs.aimX, gs.aimY, 10, 0);
+  NoteCannon(0);
 }
 
 void DrawCannon() {
   DrawLine(kBaseX, kBaseY, gs.aimX, gs.aimY, AsColour(gs.curColour));
   DrawCircle(gs.aimX, gs.aimY, 10, AsColour(gs.curColour));
+  NoteCannon(AsColour(gs.curColour));
 }
 
 // The wall bounce: the direction turns and a low tone sounds.

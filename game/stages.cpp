@@ -100,6 +100,7 @@ void FillStage(float level) {
 void DrawAim(int colour) {
   DrawCircle(gs.aimX, gs.aimY, 10, colour);
   DrawLine(360, 480, gs.aimX, gs.aimY, colour);
+  NoteCannon(colour);
 }
 
 }  // namespace

@@ -96,12 +96,22 @@ void DrawPlayScreen() {
   DrawLine(220, 420, 500, 420, 15);
   DrawCircle(gs.aimX, gs.aimY, 10, AsColour(gs.curColour));
   DrawLine(360, 480, gs.aimX, gs.aimY, AsColour(gs.curColour));
+  NoteCannon(AsColour(gs.curColour));
   FillBox(40, 80, 180, 200, 0);
   PrintAt(7, 7, "SCORE:");
   PrintAt(9, 7, "LEVEL:");
   PrintAt(11, 7, "TIME:");
   RestorePalette();
   ReleaseImage(tile);
+}
+
+void NoteCannon(int colour) {
+  constexpr std::uint32_t kCannon = 1;
+  constexpr int kRadius = 10;
+  const auto x = static_cast<std::int16_t>(roundHalfEven(gs.aimX) - kRadius);
+  const auto y = static_cast<std::int16_t>(roundHalfEven(gs.aimY) - kRadius);
+  constexpr std::int16_t kSide = 2 * kRadius + 1;
+  M().screen.figures().note(kCannon, Figure{x, y, kSide, kSide, static_cast<std::uint8_t>(colour & 0x0F)});
 }
 
 void DrawLayout() {

@@ -14,5 +14,9 @@ void BuildAlienSprites();
 void DrawAlien();
 void DrawPlayScreen();
 void DrawLayout();
+// Tells the screen that the cannon's muzzle now shows `colour` at the aim
+// point (0: erased), for the list of figures a host marks. Draws nothing and
+// takes no step: the run is the same without it.
+void NoteCannon(int colour);
 
 }  // namespace vortaki

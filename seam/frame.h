@@ -24,6 +24,27 @@ struct Rgb6 {
   friend bool operator==(const Rgb6&, const Rgb6&) = default;
 };
 
+// One of the game's figures where the picture shows it, as the game drew it:
+// an alien's 41 x 41 image or the cannon's muzzle, with the palette colour it
+// shows. A host's aids mark the figures from this, never from the pixels.
+struct Figure {
+  std::int16_t x = 0, y = 0, w = 0, h = 0;  // the box, top left and size
+  std::uint8_t colour = 0;
+  int centreX() const { return x + w / 2; }
+  int centreY() const { return y + h / 2; }
+  friend bool operator==(const Figure&, const Figure&) = default;
+};
+
+// The figures a picture shows, oldest first. The game never shows more than
+// a full grid, the cannon and a flight, or a victory's rising aliens.
+inline constexpr int kMaxFigures = 160;
+struct FigureList {
+  std::array<Figure, kMaxFigures> items{};
+  int count = 0;
+  const Figure* begin() const { return items.data(); }
+  const Figure* end() const { return items.data() + count; }
+};
+
 struct Frame {
   ScreenMode mode = ScreenMode::Text;
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // attributes, row-major
@@ -32,6 +53,8 @@ struct Frame {
   // The screen's change counters when the frame was taken: the first moves
   // with the mode, a pixel or a text cell, the second with a palette entry.
   std::uint64_t pixelsVersion = 0, paletteVersion = 0;
+  // Not part of the picture itself: where it shows the game's figures.
+  FigureList figures;
   std::uint64_t version() const { return pixelsVersion + paletteVersion; }
 };
 

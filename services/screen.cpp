@@ -232,6 +232,7 @@ void Screen::setMode(ScreenMode mode) {
     if (palette_ != kDefaultPalette) paletteVersion_.bump();
     palette_ = kDefaultPalette;
     cursor_ = TextCursor{1, 1, mode == ScreenMode::Graphics640x480 ? 15 : 7};
+    figures_.clear();
     noteDrawing();
     cost += 16 * pacing::kPaletteEntry + static_cast<Nanos>(kPixelCount) * pacing::kPixelFill;
   }
@@ -244,6 +245,7 @@ void Screen::clearScreen() {
   if (mode_ == ScreenMode::Graphics640x480) {
     changed = fillChanged(pixels_.data(), 0, kPixelCount);
     cleared = static_cast<Nanos>(kPixelCount);
+    figures_.clear();
   } else {
     changed = fillChanged(reinterpret_cast<std::uint8_t*>(text_.data()), ' ', text_.size());
     cleared = static_cast<Nanos>(text_.size());
@@ -335,6 +337,7 @@ void Screen::fillBox(float x1, float y1, float x2, float y2, int colour) {
                              static_cast<std::size_t>(bx - ax + 1));
     }
     if (changed) pixelsVersion_.bump();
+    figures_.paintedOver(ax, ay, bx, by);
     filled = static_cast<Nanos>(bx - ax + 1) * (by - ay + 1);
     noteDrawing();
   }
@@ -492,6 +495,11 @@ void Screen::putImage(float x, float y, const ImageStore& store, PutAction actio
   }
   if (changed) pixelsVersion_.bump();
   if (action == PutAction::Xor && w > 0) {
+    if (store.figure_ != 0) {
+      figures_.toggle(store.id_, Figure{static_cast<std::int16_t>(px), static_cast<std::int16_t>(py),
+                                        static_cast<std::int16_t>(w), static_cast<std::int16_t>(h),
+                                        static_cast<std::uint8_t>(store.figure_)});
+    }
     // A second Xor put of the same image at the same place shows the picture
     // from before the first one again: hold that frame back.
     if (lastXorStore_ != 0 && lastXorStore_ == store.id_ && lastXorX_ == px && lastXorY_ == py) {
@@ -516,6 +524,7 @@ void Screen::copyFrame(Frame& out) const {
   out.text = text_;
   out.pixelsVersion = pixelsVersion_.value();
   out.paletteVersion = paletteVersion_.value();
+  figures_.copyTo(out.figures);
 }
 
 }  // namespace vortaki

@@ -11,6 +11,7 @@
 
 #include "seam/frame.h"
 #include "seam/host.h"
+#include "services/shown_figures.h"
 
 namespace vortaki {
 
@@ -30,6 +31,10 @@ class ImageStore {
   bool holdsImage() const { return width_ > 0; }
   std::uint8_t at(int i, int j) const { return pixels_[static_cast<std::size_t>(j) * width_ + i]; }
   std::uint32_t id() const { return id_; }
+  // The figure this store's image is, an alien of that colour, for the
+  // screen's list of what it shows (shown_figures.h); 0: none.
+  int figure() const { return figure_; }
+  void setFigure(int colour) { figure_ = colour; }
 
   static int bytesNeeded(int w, int h) { return 4 + h * 4 * ((w + 7) / 8); }
 
@@ -39,6 +44,7 @@ class ImageStore {
   int width_ = 0;
   int height_ = 0;
   std::uint32_t id_ = 0;  // unique per created store, for the Xor-undo rule
+  int figure_ = 0;
   std::vector<std::uint8_t> pixels_;
 };
 
@@ -97,6 +103,8 @@ class Screen : public FrameSource {
   void noteDrawing() { heldFrame_ = false; lastXorStore_ = 0; }
   // The text console changed a pixel or a text cell.
   void notePixelsChanged() { pixelsVersion_.bump(); }
+  // The figures the screen shows, for the copies of its frames.
+  ShownFigures& figures() { return figures_; }
 
   bool frameHeld() const override { return heldFrame_; }
   void copyFrame(Frame& out) const override;
@@ -114,6 +122,7 @@ class Screen : public FrameSource {
   std::uint32_t lastXorStore_ = 0;
   int lastXorX_ = 0, lastXorY_ = 0;
   bool heldFrame_ = false;
+  ShownFigures figures_;
   ChangeCounter pixelsVersion_, paletteVersion_;
 };
 

@@ -99,6 +99,7 @@ class Writer {
       std::uint8_t* p = screen_.pixelData();
       moved = moveChanged(p, p + kCellPixelRows, static_cast<std::size_t>(last - 1) * kCellPixelRows);
       moved |= fillChanged(p + static_cast<std::size_t>(last - 1) * kCellPixelRows, 0, kCellPixelRows);
+      screen_.figures().scrolled(last * kGlyphHeight, kGlyphHeight);
     } else {
       auto* t = reinterpret_cast<std::uint8_t*>(screen_.textCells());
       moved = moveChanged(t, t + kTextColumns, static_cast<std::size_t>(last - 1) * kTextColumns);

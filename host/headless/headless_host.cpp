@@ -66,14 +66,14 @@ Nanos HeadlessHost::nextEvent() const {
 }
 
 void HeadlessHost::takeDueSnapshots() {
-  if (snapshots_.empty() || snapshots_.front().at > now()) return;
-  for (auto it = snapshots_.begin(); it != snapshots_.end() && it->at <= now();) {
-    if (blocked(*it)) {
-      ++it;
-      continue;
-    }
+  // A snapshot may schedule the next one, which invalidates every iterator
+  // of the list: it is looked at afresh after each.
+  for (;;) {
+    auto it = snapshots_.begin();
+    while (it != snapshots_.end() && it->at <= now() && blocked(*it)) ++it;
+    if (it == snapshots_.end() || it->at > now()) return;
     auto take = std::move(it->take);
-    it = snapshots_.erase(it);
+    snapshots_.erase(it);
     take();
   }
 }
