@@ -18,4 +18,9 @@ inline KeyEvent gameKeyEvent(GameKey key, bool numLock) {
   return KeyEvent{scan::kSpace, false, ' ', false};
 }
 
+// What a key bound to `key` sends, and a pad's input for it: the keypad key
+// as with Num Lock off, so a bound or default aiming key never types a digit
+// (the arrows on the menu quit nothing).
+inline KeyEvent boundKeyEvent(GameKey key) { return gameKeyEvent(key, false); }
+
 }  // namespace vortaki

@@ -1,49 +1,158 @@
-// The page around the game: the start card, the canvas at the largest whole
-// scale, full screen, the player's extra keys, and the sound. The game itself (vortaki.js, from
-// host/web/) starts on the player's first key or click: browsers let a page
-// sound only after a gesture, and the first title has its tune.
+// The page around the game: the start card, the picture fitted to the page,
+// full screen, pause and mute, the help, the player's keys, touch controls
+// and the sound. The game itself (vortaki.js, from host/web/) starts on the
+// player's first key, click or tap: browsers let a page sound only after a
+// gesture, and the first title has its tune.
 "use strict";
 
 const vortakiPage = (() => {
-  const canvas = document.getElementById("screen");
+  const $ = (id) => document.getElementById(id);
+  const canvas = $("screen");
   const context = canvas.getContext("2d", { alpha: false });
-  const card = document.getElementById("card");
-  const fullButton = document.getElementById("full");
-  const keysButton = document.getElementById("keys");
-  const form = document.getElementById("controls");
-  const fields = ["aim_left", "aim_right", "fire"].map((id) => document.getElementById(id));
+  // The game's own 640 x 480 (or 640 x 400) picture; the canvas shows it enlarged.
+  const source = document.createElement("canvas");
+  source.width = 640;
+  source.height = 480;
+  const sourceContext = source.getContext("2d", { alpha: false });
+  const card = $("card");
+  const go = $("go");
+  const bar = $("bar");
+  const status = $("status");
+  const form = $("controls");
+  const help = $("help");
+  const fields = ["aim_left", "aim_right", "fire"].map((id) => $(id));
   // The extra keys, as lines like the window's settings file has them, by
   // KeyboardEvent.code name: "aim_left = ArrowLeft, KeyZ" (host/web/web_controls.h).
+  // A setting not stored has its default; an empty one binds nothing.
   const controlsItem = "vortaki.controls";
-  const testing = new URLSearchParams(location.search).has("test");
+  const defaultControls = { aim_left: "ArrowLeft", aim_right: "ArrowRight", fire: "" };
+  const search = new URLSearchParams(location.search);
+  const testing = search.has("test");
+  // Touch controls on a touch screen, or when asked for (?touch).
+  const touch = search.has("touch") || matchMedia("(pointer: coarse)").matches;
 
   let ready = false;
   let started = false;
+  let begun = false;  // main() has started
   let ended = false;
   let startCode = null;  // the start key, held: its repeats are no presses either
   let audio = null;
   let soundPort = null;
   let whenSoundSettles = null;  // called once the audio thread reports steadily
   let reports = 0;
+  let paused = false;  // the player's pause (or the tab's, once hidden)
+  let muted = false;
+  let statusTimer = null;
 
   // Tests: when the audio thread rendered how far, by the page's clock; and
   // the first samples it handed to Web Audio, when asked for.
   const renderLog = [];
   let whenCaptured = null;
+  let whenLoudest = null;
 
-  // The canvas shows 640 x 480 (640 x 400 for the text page) at the largest
-  // whole number of device pixels per pixel that fits.
-  function fit() {
+  // What the page lays out around the picture: the bar of buttons below it
+  // (not in full screen) and, on a touch screen, the controls below it
+  // (portrait) or on both sides (landscape). The picture takes the rest, by
+  // the window's fit rule (host/picture/fit.h): the largest whole factor when
+  // it fills most of the room, else the largest size of its shape, sharp.
+  const touchPad = $("touch");
+  const barHeight = 44;
+  function layout() {
+    const width = innerWidth, height = innerHeight;
+    const full = !!document.fullscreenElement;
+    let room = { x: 0, y: 0, w: width, h: height - (full ? 0 : barHeight) };
+    bar.style.cssText = `left: 8px; right: 8px; bottom: 4px; height: ${barHeight - 8}px`;
+    touchPad.hidden = !touch;
+    if (touch) {
+      if (height >= width) {
+        // Portrait: the picture on top, the controls beneath it.
+        const pictureHeight = Math.min(room.h * 0.55, width * 0.75);
+        touchPad.style.cssText = `left: 8px; right: 8px; top: ${pictureHeight + 8}px; bottom: ${room.y + height - room.h + 8}px;` +
+          "grid-template: 'l r' 2fr 'f f' 2fr 'd1 d2' 1fr 'd3 d4' 1fr 'd5 k' 1fr / 1fr 1fr";
+        room.h = pictureHeight;
+      } else {
+        // Landscape: aiming on the left, fire and the keys on the right.
+        const side = Math.max(120, Math.min(width * 0.22, 220));
+        touchPad.style.cssText = `left: 8px; right: 8px; top: 8px; bottom: ${height - room.h + 8}px;` +
+          `grid-template: 'l . f f' 2fr 'r . f f' 2fr 'l . d1 d2' 1fr 'r . d3 d4' 1fr 'r . d5 k' 1fr /` +
+          ` ${side / 2 - 4}px 1fr ${side / 2 - 4}px ${side / 2 - 4}px; pointer-events: none`;
+        room = { x: side, y: 0, w: width - 2 * side - 16, h: room.h };
+      }
+    }
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / canvas.width,
-                                                  innerHeight * ratio / canvas.height)));
-    canvas.style.width = (canvas.width * scale / ratio) + "px";
-    canvas.style.height = (canvas.height * scale / ratio) + "px";
+    const fit = fitOf(Math.floor(room.w * ratio), Math.floor(room.h * ratio), source.height);
+    // Whole factors are drawn 1:1 and enlarged by the browser's nearest
+    // pixels; the sharp size is drawn at the next whole factor up and brought
+    // down to its size with the browser's linear filtering.
+    const drawn = fit.scale > 0 ? 1 : Math.ceil(fit.w / source.width);
+    if (canvas.width !== source.width * drawn || canvas.height !== source.height * drawn) {
+      canvas.width = source.width * drawn;
+      canvas.height = source.height * drawn;
+    }
+    canvas.classList.toggle("sharp", fit.scale === 0);
+    canvas.style.left = (room.x + fit.x / ratio) + "px";
+    canvas.style.top = (room.y + fit.y / ratio) + "px";
+    canvas.style.width = (fit.w / ratio) + "px";
+    canvas.style.height = (fit.h / ratio) + "px";
+    status.style.left = (room.x + Math.max(0, fit.x / ratio)) + "px";
+    status.style.top = (room.y + Math.max(0, fit.y / ratio)) + "px";
+    show();
+  }
+
+  // The fit rule is the window's, from the game's module once it is there.
+  function fitOf(w, h, height) {
+    if (ready && Module._web_fit) {
+      Module._web_fit(w, h, height);
+      const out = Module.HEAP32.subarray(Module._web_fit_result() >> 2, (Module._web_fit_result() >> 2) + 5);
+      return { x: out[0], y: out[1], w: out[2], h: out[3], scale: out[4] };
+    }
+    const scale = Math.max(1, Math.floor(Math.min(w / 640, h / height)));
+    return { x: (w - 640 * scale) / 2, y: (h - height * scale) / 2, w: 640 * scale, h: height * scale, scale };
+  }
+
+  function show() {
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  // What the page says over the picture, in the window's words: "paused"
+  // for as long as the pause lasts, others for two seconds.
+  function say(text, held) {
+    clearTimeout(statusTimer);
+    status.textContent = text;
+    status.hidden = !text;
+    if (text && !held) statusTimer = setTimeout(() => say(paused ? "paused" : "", true), 2000);
+  }
+
+  // The pause stops the emulated machine: the page's clock, the sound and the
+  // pictures stand still, keys are dropped. A panel open pauses too.
+  function panelOpen() { return !form.hidden || !help.hidden || !$("games").hidden; }
+  function stopped() { return paused || panelOpen(); }
+  // The context's suspend and resume complete one after the other, each
+  // for the state wanted when its turn comes.
+  let audioTurn = Promise.resolve();
+  function applyPause() {
+    if (begun && !ended) Module._web_pause(stopped() ? 1 : 0);
+    audioTurn = audioTurn.then(() => audio && (stopped() ? audio.suspend() : audio.resume())).catch(() => {});
+    $("pause").textContent = paused ? "go on" : "pause";
+  }
+  function setPaused(on, why) {
+    if (!started || ended) return;
+    paused = on;
+    applyPause();
+    say(paused ? why || "paused" : "", paused);
+  }
+
+  function setMuted(on) {
+    muted = on;
+    if (soundPort) soundPort.postMessage(muted ? "mute" : "unmute");
+    $("mute").textContent = muted ? "sound on" : "sound off";
+    say(muted ? "sound off" : "sound on");
   }
 
   // The sound: the game's renderer on the browser's audio thread (sound.js
@@ -63,7 +172,8 @@ const vortakiPage = (() => {
       });
       node.port.onmessage = (event) => {
         if (typeof event.data !== "number") {
-          if (whenCaptured) whenCaptured(event.data);
+          if ("loudest" in event.data) whenLoudest(event.data.loudest);
+          else if (whenCaptured) whenCaptured(event.data);
           return;
         }
         if (++reports === 4 && whenSoundSettles) whenSoundSettles();
@@ -74,6 +184,7 @@ const vortakiPage = (() => {
       };
       node.connect(audio.destination);
       soundPort = node.port;
+      if (muted) soundPort.postMessage("mute");
       Module._web_audio_open();
     } catch (error) {
       // No sound: the game plays on silently with the same timing.
@@ -93,15 +204,15 @@ const vortakiPage = (() => {
     // program's clock starts with main().
     startSound();
     // The test-only start clock, as the replay tool's --clock.
-    const clock = new URLSearchParams(location.search).get("clock");
+    const clock = search.get("clock");
     // The program starts once the sound runs steadily (the audio thread's
     // first reports come in a burst) or after a second without it: that
     // first work of the browser's must not count as a stall of the game.
-    let begun = false;
     const begin = () => {
       if (begun) return;
       begun = true;
       Module.callMain(clock ? [clock] : []);
+      applyPause();
     };
     whenSoundSettles = begin;
     setTimeout(begin, 1000);
@@ -111,41 +222,66 @@ const vortakiPage = (() => {
     try {
       return localStorage.getItem(controlsItem) || "";
     } catch (error) {
-      return "";  // no storage (a private window, say): no extra keys
+      return "";  // no storage (a private window, say): the defaults
     }
+  }
+
+  // The keys that aim and fire now: each setting as stored, or its default.
+  function currentControls() {
+    const now = { ...defaultControls };
+    for (const line of storedControls().split("\n")) {
+      const found = /^\s*(aim_left|aim_right|fire)\s*=(.*)$/.exec(line);
+      if (found) now[found[1]] = found[2].trim();
+    }
+    return now;
+  }
+  function controlsText(controls) {
+    return Object.keys(defaultControls).map((name) => name + " =" + (controls[name] && " " + controls[name]) + "\n").join("");
+  }
+
+  function openPanel(panel) {
+    for (const other of [form, help, $("games")]) other.hidden = other !== panel;
+    applyPause();
+  }
+  function closePanels() {
+    form.hidden = help.hidden = $("games").hidden = true;
+    if (document.activeElement) document.activeElement.blur();
+    applyPause();
   }
 
   function openControls() {
-    for (const field of fields) field.value = "";
-    for (const line of storedControls().split("\n")) {
-      const found = /^\s*(aim_left|aim_right|fire)\s*=(.*)$/.exec(line);
-      if (found) document.getElementById(found[1]).value = found[2].trim();
-    }
-    form.hidden = false;
+    const controls = currentControls();
+    for (const field of fields) field.value = controls[field.id];
+    openPanel(form);
     fields[0].focus();
   }
 
-  function closeControls(save) {
-    if (save) {
-      try {
-        localStorage.setItem(controlsItem, fields.map((field) => field.id + " =" + (field.value && " " + field.value) + "\n").join(""));
-      } catch (error) {
-        // Not kept: the keys stay as they were.
-      }
-      if (started && !ended) Module._web_controls_changed();
+  function saveControls() {
+    const controls = {};
+    for (const field of fields) controls[field.id] = field.value;
+    try {
+      localStorage.setItem(controlsItem, controlsText(controls));
+    } catch (error) {
+      // Not kept: the keys stay as they were.
     }
-    form.hidden = true;
-    document.activeElement.blur();
+    if (begun && !ended) Module._web_controls_changed();
+  }
+
+  function openHelp() {
+    const controls = currentControls();
+    const names = (extra, always) => [always].concat(extra ? extra.split(", ") : []).join(", ");
+    $("help-aim").textContent = names(controls.aim_left, "Numpad4") + " / " + names(controls.aim_right, "Numpad6");
+    $("help-fire").textContent = names(controls.fire, "Space");
+    openPanel(help);
   }
 
   // While the form is open the keys are its own, and never the game's: in a
   // field a key adds its name, Backspace clears it; Tab, Enter and space
   // work the form as usual; Escape leaves it unsaved.
   function controlsKeyDown(event) {
-    event.stopImmediatePropagation();
     const field = fields.includes(document.activeElement) ? document.activeElement : null;
     if (event.code === "Escape") {
-      closeControls(false);
+      closePanels();
     } else if (field && event.code === "Backspace") {
       field.value = "";
     } else if (field && event.code !== "Tab") {
@@ -168,6 +304,8 @@ const vortakiPage = (() => {
   let stick = 0;
   let repeating = null, repeatAt = 0;
 
+  function playing() { return started && !ended && !stopped(); }
+
   function pollPads(now) {
     const held = new Set();
     let x = 0;
@@ -181,7 +319,7 @@ const vortakiPage = (() => {
     else if (x >= 0.5) stick = 1;
     else if (Math.abs(x) < 1 / 3) stick = 0;
     if (stick) held.add(stick < 0 ? stickLeft : stickRight);
-    if (form.hidden && started && !ended) {
+    if (playing()) {
       for (const input of held) {
         if (padHeld.has(input)) continue;
         Module._web_pad_press(input);
@@ -195,18 +333,69 @@ const vortakiPage = (() => {
     requestAnimationFrame(pollPads);
   }
 
+  // The touch controls: each finger presses its own control, so one can aim
+  // while another fires. An aiming control held repeats as a held key does.
+  const touchHeld = new Map();  // pointer id -> { button, timer }
+  function touchDown(event) {
+    const button = event.target.closest("#touch button");
+    if (!button) return;
+    event.preventDefault();
+    if (!started) return start(event);
+    if (ended) return location.reload();
+    button.setPointerCapture(event.pointerId);
+    button.classList.add("held");
+    const input = Number(button.dataset.input);
+    const press = () => { if (playing()) Module._web_pad_press(input); };
+    press();
+    const held = { button, timer: null };
+    if (input === 14 || input === 15) {
+      const again = () => { press(); held.timer = setTimeout(again, 1000 / 10.9); };
+      held.timer = setTimeout(again, 500);
+    }
+    touchHeld.set(event.pointerId, held);
+  }
+  function touchUp(event) {
+    const held = touchHeld.get(event.pointerId);
+    if (!held) return;
+    clearTimeout(held.timer);
+    held.button.classList.remove("held");
+    touchHeld.delete(event.pointerId);
+  }
+  touchPad.addEventListener("pointerdown", touchDown);
+  for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) touchPad.addEventListener(type, touchUp);
+  for (const button of touchPad.querySelectorAll("button")) {
+    button.style.gridArea = { 14: "l", 15: "r", 0: "f", 9: "d1", 2: "d2", 3: "d3", 4: "d4", 1: "d5", 8: "k" }[button.dataset.input];
+    button.style.pointerEvents = "auto";
+  }
+  touchPad.addEventListener("contextmenu", (event) => event.preventDefault());
+
   function noteNumLock(event) {
     if (event.getModifierState) page.numLock = event.getModifierState("NumLock");
   }
 
+  // The page's own keys, which never reach the game.
+  function pageKey(event) {
+    const alt = event.altKey && !event.ctrlKey && !event.metaKey;
+    if (event.code === "Pause" || (alt && event.code === "KeyP")) setPaused(!paused);
+    else if (alt && event.code === "KeyM") setMuted(!muted);
+    else return false;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    return true;
+  }
+
   addEventListener("keydown", (event) => {
     noteNumLock(event);
-    if (!form.hidden) {
-      controlsKeyDown(event);
+    if (panelOpen()) {
+      event.stopImmediatePropagation();
+      if (!form.hidden) controlsKeyDown(event);
+      else if (event.code === "Escape") closePanels();
     } else if (ended) {
       location.reload();
     } else if (!started) {
       start(event);
+    } else if (pageKey(event)) {
+      // done
     } else if (event.code === startCode && event.repeat) {
       event.preventDefault();
       event.stopImmediatePropagation();
@@ -217,31 +406,47 @@ const vortakiPage = (() => {
     if (event.code === startCode) startCode = null;
   }, true);
   addEventListener("pointerdown", (event) => {
-    if (event.target === fullButton || event.target === keysButton || form.contains(event.target)) return;
+    if (bar.contains(event.target) || touchPad.contains(event.target) || panelOpen()) return;
     if (ended) location.reload();
     else if (!started) start(event);
   });
-  fullButton.addEventListener("click", () => {
-    toggleFullscreen();
-    fullButton.blur();
-  });
-  keysButton.addEventListener("click", () => {
-    if (form.hidden) openControls();
-    else closeControls(false);
-  });
+  // The bar's buttons act on click and give the focus back, so keys go on to the game.
+  const buttons = {
+    full: toggleFullscreen,
+    pause: () => setPaused(!paused),
+    mute: () => setMuted(!muted),
+    keys: () => (form.hidden ? openControls() : closePanels()),
+    "help-button": () => (help.hidden ? openHelp() : closePanels()),
+    "help-close": closePanels,
+    cancel: closePanels,
+    defaults: () => { for (const field of fields) field.value = defaultControls[field.id]; },
+  };
+  for (const [id, action] of Object.entries(buttons)) {
+    $(id).addEventListener("click", (event) => {
+      event.preventDefault();
+      action();
+      if (id !== "defaults") $(id).blur();
+    });
+  }
   form.addEventListener("submit", (event) => {
     event.preventDefault();
-    closeControls(true);
+    saveControls();
+    closePanels();
   });
-  document.getElementById("cancel").addEventListener("click", () => closeControls(false));
+  // A hidden tab pauses the game; coming back, the page says why it stands.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden && playing()) setPaused(true, "paused: the tab was hidden");
+  });
   addEventListener("gamepadconnected", () => {
     if (padsPolled) return;
     padsPolled = true;
     requestAnimationFrame(pollPads);
   });
-  addEventListener("resize", fit);
-  document.addEventListener("fullscreenchange", fit);
-  fit();
+  addEventListener("resize", layout);
+  document.addEventListener("fullscreenchange", layout);
+  for (const line of card.querySelectorAll(".keyboard")) line.hidden = touch;
+  card.querySelector(".touch").hidden = !touch;
+  layout();
 
   function base64(bytes) {
     let text = "";
@@ -253,39 +458,50 @@ const vortakiPage = (() => {
     numLock: false,
     ready() {
       ready = true;
-      card.textContent = "press a key or click to start";
+      go.textContent = touch ? "tap to start" : "press a key or click to start";
+      layout();
     },
     draw(pixels, width, height) {
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        fit();
+      if (source.width !== width || source.height !== height) {
+        source.width = width;
+        source.height = height;
+        layout();
       }
-      context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height), 0, 0);
+      sourceContext.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height), 0, 0);
+      show();
     },
     toggleFullscreen,
-    controls: storedControls,
+    controls: () => controlsText(currentControls()),
     soundChange(frame, freqHz) { if (soundPort) soundPort.postMessage([frame, freqHz]); },
     ended() { ended = true; },
   };
   if (testing) {
     // What the tests in tests/web read, through the DevTools protocol.
     page.test = {
-      state: () => ({ ready, started, ended, card: card.hidden ? "" : card.textContent,
-                      now: started ? Module._web_test_now() : 0,
-                      stalls: started ? Module._web_test_stalls() : 0,
-                      placements: started ? Module._web_test_sound_placements() : 0,
+      state: () => ({ ready, started, ended, paused, muted, card: card.hidden ? "" : card.innerText,
+                      status: status.hidden ? "" : status.textContent,
+                      now: begun ? Module._web_test_now() : 0,
+                      stalls: begun ? Module._web_test_stalls() : 0,
+                      placements: begun ? Module._web_test_sound_placements() : 0,
                       sound: audio ? { rate: audio.sampleRate, state: audio.state,
                                        baseLatency: audio.baseLatency || 0, outputLatency: audio.outputLatency || 0,
                                        underruns: audio.playbackStats ? audio.playbackStats.underrunEvents : "no count of" } : null }),
-      // The picture on the canvas, its attributes and the emulated moment it was taken.
+      // The picture as the game gave it, its attributes and the emulated moment it was taken.
       picture() {
         const at = Module._web_test_presented_at();
         const attributes = Module.HEAPU8.subarray(Module._web_test_presented_pixels(),
                                                    Module._web_test_presented_pixels() + 640 * 480);
-        const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
-        return { at, mode: Module._web_test_presented_mode(), width: canvas.width, height: canvas.height,
+        const rgba = sourceContext.getImageData(0, 0, source.width, source.height).data;
+        return { at, mode: Module._web_test_presented_mode(), width: source.width, height: source.height,
                  attributes: base64(attributes), rgba: base64(new Uint8Array(rgba.buffer)) };
+      },
+      // The canvas as the page shows it: its size on the page, its own pixels.
+      shown() {
+        const rect = canvas.getBoundingClientRect();
+        return { css: [rect.left, rect.top, rect.width, rect.height], ratio: window.devicePixelRatio || 1,
+                 width: canvas.width, height: canvas.height, sharp: canvas.classList.contains("sharp"),
+                 rendering: getComputedStyle(canvas).imageRendering,
+                 rgba: base64(new Uint8Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer)) };
       },
       stalls() {
         const stalls = [];
@@ -299,6 +515,11 @@ const vortakiPage = (() => {
         for (let i = 0; i < Module._web_test_key_count(); ++i) times.push(Module._web_test_key_time(i));
         return times;
       },
+      // The largest sample handed to Web Audio since the last time asked.
+      loudest: () => new Promise((resolve) => {
+        whenLoudest = resolve;
+        soundPort.postMessage("loudest");
+      }),
       // The samples the audio thread rendered first, from audio frame `start`
       // on; and what tells when each frame was rendered and heard.
       sound: () => new Promise((resolve) => {

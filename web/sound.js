@@ -20,10 +20,22 @@ class VortakiSound extends AudioWorkletProcessor {
     this.captured = new Int16Array(capture);
     this.capturedCount = 0;
     this.captureStart = -1;
+    // Muted, the renderer goes on and what is handed to Web Audio is silence.
+    this.muted = false;
+    this.loudest = 0;  // the largest sample handed over since the page last asked
     this.port.onmessage = (event) => this.receive(event.data);
   }
 
   receive(data) {
+    if (data === "mute" || data === "unmute") {
+      this.muted = data === "mute";
+      return;
+    }
+    if (data === "loudest") {
+      this.port.postMessage({ loudest: this.loudest });
+      this.loudest = 0;
+      return;
+    }
     if (data === "capture") {
       this.port.postMessage({ start: this.captureStart, late: this.late, closest: this.closest,
                               samples: this.captured.slice(0, this.capturedCount) });
@@ -43,7 +55,11 @@ class VortakiSound extends AudioWorkletProcessor {
     if (renderer.sound_position() < currentFrame) renderer.sound_skip_to(currentFrame);
     const at = renderer.sound_render(out.length);
     const samples = new Int16Array(renderer.memory.buffer, at, out.length);
-    for (let i = 0; i < out.length; ++i) out[i] = samples[i] / 32768;
+    if (this.muted) samples.fill(0);
+    for (let i = 0; i < out.length; ++i) {
+      out[i] = samples[i] / 32768;
+      this.loudest = Math.max(this.loudest, Math.abs(samples[i]));
+    }
     if (this.captureStart < 0) this.captureStart = currentFrame;
     const index = currentFrame - this.captureStart;  // frames skipped stay silent
     if (index + out.length <= this.captured.length) {

@@ -18,14 +18,14 @@ std::optional<GameKey> settingOf(std::string_view name) {
 
 }  // namespace
 
-std::optional<KeyEvent> padPressOf(int input, bool numLock) {
+std::optional<KeyEvent> padPressOf(int input) {
   const auto digit = [](char c) { return KeyEvent{static_cast<std::uint8_t>(0x02 + (c - '1')), false, c, false}; };
   switch (input) {
     case pad::kLeft:
-    case pad::kStickLeft: return gameKeyEvent(GameKey::AimLeft, numLock);
+    case pad::kStickLeft: return boundKeyEvent(GameKey::AimLeft);
     case pad::kRight:
-    case pad::kStickRight: return gameKeyEvent(GameKey::AimRight, numLock);
-    case pad::kA: return gameKeyEvent(GameKey::Fire, numLock);
+    case pad::kStickRight: return boundKeyEvent(GameKey::AimRight);
+    case pad::kA: return boundKeyEvent(GameKey::Fire);
     case pad::kStart: return digit('1');
     case pad::kX: return digit('2');
     case pad::kY: return digit('3');

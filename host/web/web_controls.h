@@ -19,13 +19,14 @@ namespace vortaki {
 // The Gamepad API's standard buttons as the game's keys, the window's
 // table: the d-pad and the left stick aim (keypad 4 / 6), A fires (space),
 // Start gives 1, X 2, Y 3, the left shoulder 4, B 5, Back Esc (any other
-// key); empty for another input.
+// key); empty for another input. The aiming inputs never type a digit
+// (boundKeyEvent).
 namespace pad {
 inline constexpr int kA = 0, kB = 1, kX = 2, kY = 3, kLeftShoulder = 4, kBack = 8, kStart = 9, kLeft = 14,
                      kRight = 15;
 inline constexpr int kStickLeft = -1, kStickRight = -2;  // the left stick pushed to one side
 }  // namespace pad
-std::optional<KeyEvent> padPressOf(int input, bool numLock);
+std::optional<KeyEvent> padPressOf(int input);
 
 class KeyBindings {
  public:

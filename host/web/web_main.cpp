@@ -53,13 +53,29 @@ class BrowserPage : public Page {
  public:
   // The program's clock starts now.
   void start() { origin_ = emscripten_get_now(); }
-  Nanos now() override { return static_cast<Nanos>((emscripten_get_now() - origin_) * 1e6); }
-  void yieldFor(Nanos length) override { pageYield(static_cast<double>(length) / 1e6); }
+  Nanos now() override { return static_cast<Nanos>(((paused_ ? pausedAt_ : emscripten_get_now()) - origin_) * 1e6); }
+  // Paused, the game yields until the pause ends, whatever it waits for.
+  void yieldFor(Nanos length) override { pageYield(paused_ ? kPausedYieldMs : static_cast<double>(length) / 1e6); }
   void wake() override { pageWake(); }
-  double origin() const { return origin_; }  // performance.now() at start
+  double origin() const { return origin_; }  // performance.now() at start, less the pauses
+
+  // A pause stops the page's clock: it takes no emulated time, and the game
+  // goes on from where it stood.
+  void setPaused(bool paused) {
+    if (paused == paused_) return;
+    const double at = emscripten_get_now();
+    if (paused) pausedAt_ = at;
+    else origin_ += at - pausedAt_;
+    paused_ = paused;
+    if (!paused) pageWake();
+  }
+  bool paused() const { return paused_; }
 
  private:
+  static constexpr double kPausedYieldMs = 1e9;  // until woken
   double origin_ = 0;
+  bool paused_ = false;
+  double pausedAt_ = 0;
 };
 
 // The time of day at start: the page's test-only start clock
@@ -107,9 +123,10 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return EM_TRUE;
   }
   if (host->ended()) return EM_FALSE;
+  if (page.paused()) return pageKeepsKey(key) ? EM_TRUE : EM_FALSE;  // dropped, as the window drops them
   if (const auto bound = bindings.of(key.code)) {
     // In place of the key's own press; the browser does nothing with it.
-    host->pressKey(gameKeyEvent(*bound, key.numLock));
+    host->pressKey(boundKeyEvent(*bound));
     return key.ctrl || key.alt ? EM_FALSE : EM_TRUE;
   }
   if (const auto press = pcPressOf(key)) {
@@ -135,9 +152,12 @@ extern "C" {
 // play on while the game waits.
 // A gamepad's input pressed (or repeating), by the numbers of web_controls.h.
 EMSCRIPTEN_KEEPALIVE void web_pad_press(int input) {
-  if (host == nullptr || host->ended()) return;
-  if (const auto press = padPressOf(input, pageNumLock() != 0)) host->pressKey(*press);
+  if (host == nullptr || host->ended() || page.paused()) return;
+  if (const auto press = padPressOf(input)) host->pressKey(*press);
 }
+
+// The page's pause (the player's, a hidden tab, a form or panel open).
+EMSCRIPTEN_KEEPALIVE void web_pause(int paused) { page.setPaused(paused != 0); }
 
 // The player saved other key bindings.
 EMSCRIPTEN_KEEPALIVE void web_controls_changed() { readBindings(); }

@@ -181,7 +181,9 @@ class WebPage(unittest.TestCase):
 
     def test_1_start_card_then_title_and_menu(self):
         state = self.browser.wait_for("vortakiPage.test.state().ready && vortakiPage.test.state()")
-        self.assertEqual(state["card"], "press a key or click to start")
+        for words in ("arrow keys or keypad 4 / 6", "fire: space", "menu: 1–4", "pause: Pause or Alt+P",
+                      "sound: Alt+M", "full screen: Alt+Enter", "press a key or click to start"):
+            self.assertIn(words, state["card"])
         self.assertFalse(state["started"])
         self.browser.key("Space", " ", " ", 32)
         started = time.monotonic()
@@ -216,6 +218,56 @@ class WebPage(unittest.TestCase):
         self.wait_emulated(self.keys[-1][0] + 2e9)
         self.assertSameAsReplay(self.keys, what="the play screen")
 
+    def alt_key(self, code, key, virtual):
+        common = {"code": code, "key": key, "windowsVirtualKeyCode": virtual, "modifiers": 1}
+        self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", **common)
+        self.browser.call("Input.dispatchKeyEvent", type="keyUp", **common)
+
+    def assertHeld(self, why):
+        """The emulated machine stands: its clock, the HUD's TIME, its sound."""
+        # The game runs on to the paused clock (at most the couple of
+        # milliseconds it may be ahead), then stands.
+        settled = "(async () => { const s = vortakiPage.test.state(); await new Promise(r => setTimeout(r, 100));" \
+                  " return vortakiPage.test.state().now === s.now; })()"
+        self.browser.wait_for(settled)
+        before = self.state()
+        self.assertEqual(before["paused"], why != "a panel", why)
+        at = self.picture()[0]
+        # A second of the page's own clock, read in the page.
+        self.browser.evaluate("new Promise(r => setTimeout(r, 1000))")
+        after = self.state()
+        self.assertEqual(after["now"], before["now"], "the emulated clock ran on behind " + why)
+        self.assertEqual(self.picture()[0], at, "a new picture came behind " + why)
+        self.assertEqual(after["sound"]["state"], "suspended", "the sound went on behind " + why)
+        if why != "a panel":
+            self.assertEqual(after["status"], "paused")
+
+    def test_3a_pause_and_alt_p_and_a_hidden_tab_hold_the_game(self):
+        taken = len(self.browser.evaluate("vortakiPage.test.keyTimes()"))
+        self.browser.key("Pause", "Pause", "", 19)
+        self.assertHeld("Pause")
+        self.browser.key("Digit4", "4", "4", 52)  # dropped while paused, as the window drops it
+        self.alt_key("KeyP", "p", 80)
+        self.browser.wait_for("!vortakiPage.test.state().paused && vortakiPage.test.state().status === ''")
+        self.alt_key("KeyP", "p", 80)
+        self.assertHeld("Alt+P")
+        self.alt_key("KeyP", "p", 80)
+        self.browser.wait_for("vortakiPage.test.state().sound.state === 'running'")
+        # Another tab in front hides this one: the game pauses, and says so on return.
+        tab = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
+        self.browser.wait_for("document.hidden && vortakiPage.test.state().paused")
+        self.browser.call("Target.closeTarget", targetId=tab)
+        self.browser.wait_for("!document.hidden")
+        state = self.state()
+        self.assertTrue(state["paused"])
+        self.assertEqual(state["status"], "paused: the tab was hidden")
+        self.browser.evaluate("document.getElementById('pause').click()")
+        self.assertFalse(self.state()["paused"])
+        self.assertEqual(len(self.browser.evaluate("vortakiPage.test.keyTimes()")), taken, "a key reached the paused game")
+        # The pauses took no emulated time: the picture is the replay's with the same keys.
+        self.wait_emulated(self.state()["now"] + 0.5e9)
+        self.assertSameAsReplay(self.keys, what="the play screen after the pauses")
+
     def aims(self, code, key, virtual, name):
         """The key turns the cannon, as the replay's `name` does."""
         self.press(code, key, "", virtual, name)
@@ -225,27 +277,39 @@ class WebPage(unittest.TestCase):
         self.assertFalse(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
                          "%s did not move the cannon" % code)
 
-    def test_4_keypad_six_and_a_bound_key_aim_and_an_unbound_arrow_does_not(self):
-        # The player binds the left arrow to aiming left in the page's form.
+    def test_4_the_keys_form_shows_the_keys_now_pauses_and_binds(self):
         taken = len(self.browser.evaluate("vortakiPage.test.keyTimes()"))
         self.browser.evaluate("document.getElementById('keys').click()")
+        fields = "['aim_left', 'aim_right', 'fire'].map(id => document.getElementById(id).value)"
+        self.assertEqual(self.browser.evaluate(fields), ["ArrowLeft", "ArrowRight", ""], "the defaults")
+        self.assertHeld("a panel")
+        # The player gives aiming left Z as well, and takes the right arrow away.
         self.browser.evaluate("document.getElementById('aim_left').focus()")
-        self.browser.key("ArrowLeft", "ArrowLeft", "", 37)
-        self.browser.key("ArrowLeft", "ArrowLeft", "", 37)  # named once
+        self.browser.key("KeyZ", "z", "z", 90)
+        self.browser.key("KeyZ", "z", "z", 90)  # named once
+        self.browser.evaluate("document.getElementById('aim_right').focus()")
+        self.browser.key("Backspace", "Backspace", "", 8)
         self.browser.evaluate("document.getElementById('save').click()")
         self.assertEqual(self.browser.evaluate("localStorage.getItem('vortaki.controls')"),
-                         "aim_left = ArrowLeft\naim_right =\nfire =\n")
+                         "aim_left = ArrowLeft, KeyZ\naim_right =\nfire =\n")
         self.assertEqual(len(self.browser.evaluate("vortakiPage.test.keyTimes()")), taken,
                          "a key pressed in the form reached the game")
+        self.browser.wait_for("vortakiPage.test.state().sound.state === 'running'")  # closing it goes on
         self.press("ArrowRight", "ArrowRight", "", 39, "right")
         self.wait_emulated(self.keys[-1][0] + 0.3e9)
         at, rgba = self.assertSameAsReplay(self.keys, what="after the arrow")
         _, _, unaimed = self.replay.picture(at, [k for k in self.keys if k[1] != "right"])
         self.assertTrue(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
                         "the unbound arrow key moved the cannon")
+        self.aims("KeyZ", "z", 90, "kp4")
         self.aims("ArrowLeft", "ArrowLeft", 37, "kp4")
         # Num Lock off: the keypad's 6 is an arrow to the browser, and aims.
         self.aims("Numpad6", "ArrowRight", 39, "kp6")
+        # The defaults come back with the form's button.
+        self.browser.evaluate("document.getElementById('keys').click()")
+        self.browser.evaluate("document.getElementById('defaults').click()")
+        self.assertEqual(self.browser.evaluate(fields), ["ArrowLeft", "ArrowRight", ""])
+        self.browser.evaluate("document.getElementById('save').click()")
 
     def test_5_a_gamepads_d_pad_aims(self):
         # A pad of the standard layout, as the Gamepad API shows it.
@@ -270,13 +334,47 @@ class WebPage(unittest.TestCase):
         self.assertFalse(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
                          "the pad's d-pad did not move the cannon")
 
-    def test_6_the_shot_lands_where_the_replay_lands_it(self):
+    def test_6_the_shot_lands_where_the_replay_lands_it_muted_then_sounding(self):
+        # Alt+M: the shot's sound reaches Web Audio as silence.
+        self.alt_key("KeyM", "m", 77)
+        self.assertEqual(self.state()["status"], "sound off")
+        self.browser.evaluate("vortakiPage.test.loudest()")
         self.press("Space", " ", " ", 32, "space")
         self.wait_emulated(self.keys[-1][0] + 2e9)
+        self.assertEqual(self.browser.evaluate("vortakiPage.test.loudest()"), 0, "sound came through the mute")
         at, rgba = self.assertSameAsReplay(self.keys, what="after the shot")
         _, _, unfired = self.replay.picture(at, self.keys[:-1])
         self.assertFalse(all(rgba[4 * i:4 * i + 3] == unfired[3 * i:3 * i + 3] for i in range(640 * 480)),
                          "the shot changed nothing")
+        self.alt_key("KeyM", "m", 77)
+        self.assertEqual(self.state()["status"], "sound on")
+        self.press("Space", " ", " ", 32, "space")
+        self.wait_emulated(self.keys[-1][0] + 2e9)
+        self.assertGreater(self.browser.evaluate("vortakiPage.test.loudest()"), 0, "the second shot made no sound")
+
+    def test_7_a_1080p_viewport_shows_the_picture_larger_and_crisp(self):
+        # A 1080p monitor less the browser's own bars: whole factors alone give 1x there.
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=1920, height=937, deviceScaleFactor=1,
+                          mobile=False)
+        shown = self.browser.wait_for("(s => s.css[3] > 480 && s)(vortakiPage.test.shown())")
+        left, top, width, height = shown["css"]
+        self.assertAlmostEqual(width / height, 4 / 3, places=2)
+        self.assertGreater(height, 0.9 * (937 - 44), "the picture leaves the viewport's height unused")
+        self.assertGreaterEqual(left, 0)
+        self.assertGreaterEqual(top, 0)
+        # Crisp: the canvas holds the picture enlarged by nearest pixels, whole
+        # cells of one colour that the browser brings down to its size.
+        factor = shown["width"] // 640
+        self.assertGreaterEqual(factor * 640, width)
+        self.assertTrue(shown["sharp"])
+        _, _, _, rgba, _ = self.picture()
+        big = base64.b64decode(shown["rgba"])
+        row = 4 * 640 * factor
+        wrong = sum(1 for y in range(0, 480 * factor, 7) for x in range(0, 640 * factor, 5)
+                    if big[y * row + 4 * x:y * row + 4 * x + 3] !=
+                    rgba[4 * ((y // factor) * 640 + x // factor):4 * ((y // factor) * 640 + x // factor) + 3])
+        self.assertEqual(wrong, 0, "the enlarged picture is not the picture's pixels")
+        self.browser.call("Emulation.clearDeviceMetricsOverride")
 
 
 if __name__ == "__main__":

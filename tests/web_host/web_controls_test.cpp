@@ -38,6 +38,10 @@ TEST(WebControls, ABoundKeySendsTheGameKeysPress) {
   EXPECT_EQ(fire.scanCode, 0x39);
   EXPECT_EQ(fire.character, ' ');
   EXPECT_FALSE(fire.extended);
+  // Bound, an aiming key is the keypad's with Num Lock off: it never types a digit.
+  EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).scanCode, scan::kKeypad4);
+  EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).character, '\0');
+  EXPECT_EQ(boundKeyEvent(GameKey::AimRight).character, '\0');
 }
 
 TEST(WebControls, APadsInputsGiveTheWindowsTable) {
@@ -50,12 +54,12 @@ TEST(WebControls, APadsInputsGiveTheWindowsTable) {
                {pad::kX, 0x03, '2'},                  {pad::kY, 0x04, '3'},            {pad::kLeftShoulder, 0x05, '4'},
                {pad::kB, 0x06, '5'},                  {pad::kBack, 0x01, 27}};
   for (const auto& row : table) {
-    const auto press = padPressOf(row.input, false);
+    const auto press = padPressOf(row.input);
     ASSERT_TRUE(press.has_value()) << row.input;
     EXPECT_EQ(press->scanCode, row.scanCode) << row.input;
     EXPECT_EQ(press->character, row.character) << row.input;
   }
-  EXPECT_FALSE(padPressOf(12, false).has_value());  // the d-pad's up: nothing
+  EXPECT_FALSE(padPressOf(12).has_value());  // the d-pad's up: nothing
 }
 
 }  // namespace
