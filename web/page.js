@@ -99,15 +99,14 @@ const vortakiPage = (() => {
     show();
   }
 
-  // The fit rule is the window's, from the game's module once it is there.
+  // The fit rule is the window's, from the game's module (the start card
+  // covers the page until it is there).
   function fitOf(w, h, height) {
-    if (ready && Module._web_fit) {
-      Module._web_fit(w, h, height);
-      const out = Module.HEAP32.subarray(Module._web_fit_result() >> 2, (Module._web_fit_result() >> 2) + 5);
-      return { x: out[0], y: out[1], w: out[2], h: out[3], scale: out[4] };
-    }
-    const scale = Math.max(1, Math.floor(Math.min(w / 640, h / height)));
-    return { x: (w - 640 * scale) / 2, y: (h - height * scale) / 2, w: 640 * scale, h: height * scale, scale };
+    if (!ready) return { x: 0, y: 0, w: 640, h: height, scale: 1 };
+    Module._web_fit(w, h, height);
+    const at = Module._web_fit_result() >> 2;
+    const [x, y, width, tall, scale] = Module.HEAP32.subarray(at, at + 5);
+    return { x, y, w: width, h: tall, scale };
   }
 
   function show() {

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "host/web/web_audio.h"
 #include "host/web/web_controls.h"
 #include "host/web/web_host.h"
+#include "host/picture/fit.h"
 #include "host/picture/picture.h"
 #include "host/web/web_keys.h"
 #include "services/machine.h"
@@ -107,6 +109,7 @@ BrowserPage page;
 WebAudio audio([](std::int64_t frame, int freqHz) { pageSoundChange(static_cast<double>(frame), freqHz); });
 WebHost* host = nullptr;
 KeyBindings bindings;
+std::array<int, 5> fitResult{};
 
 void readBindings() {
   char* text = pageControls();
@@ -168,6 +171,15 @@ EMSCRIPTEN_KEEPALIVE void web_audio_follow(double renderedFrame) {
   host->catchUpPlayback();
   audio.follow(static_cast<std::int64_t>(renderedFrame), host->realNow());
 }
+
+// Where the page puts the picture in w x h device pixels: the window's fit
+// rule. The page reads x, y, w, h and the whole factor (0: sharp) from
+// web_fit_result(); the browser does the scaling itself.
+EMSCRIPTEN_KEEPALIVE void web_fit(int w, int h, int height) {
+  const Fit fit = fitPicture(w, h, height);
+  fitResult = {fit.rect.x, fit.rect.y, fit.rect.w, fit.rect.h, fit.scale};
+}
+EMSCRIPTEN_KEEPALIVE const int* web_fit_result() { return fitResult.data(); }
 
 // What the tests read; times in emulated nanoseconds.
 EMSCRIPTEN_KEEPALIVE double web_test_origin() { return page.origin(); }

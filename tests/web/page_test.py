@@ -356,7 +356,8 @@ class WebPage(unittest.TestCase):
         # A 1080p monitor less the browser's own bars: whole factors alone give 1x there.
         self.browser.call("Emulation.setDeviceMetricsOverride", width=1920, height=937, deviceScaleFactor=1,
                           mobile=False)
-        shown = self.browser.wait_for("(s => s.css[3] > 480 && s)(vortakiPage.test.shown())")
+        self.browser.wait_for("innerWidth === 1920 && innerHeight === 937")
+        shown = self.browser.evaluate("new Promise(r => requestAnimationFrame(() => r(vortakiPage.test.shown())))")
         left, top, width, height = shown["css"]
         self.assertAlmostEqual(width / height, 4 / 3, places=2)
         self.assertGreater(height, 0.9 * (937 - 44), "the picture leaves the viewport's height unused")
