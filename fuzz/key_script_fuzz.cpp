@@ -4,14 +4,14 @@
 #include <sstream>
 #include <string>
 
-#include "tools/replay/key_script.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/key_script.h"
+#include "host/recording/usage_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vortaki::replay;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    const std::vector<ScriptedKey> keys = parseKeyScript(in, "fuzz");
+    const std::vector<TimedKey> keys = parseKeyScript(in, "fuzz");
     for (std::size_t i = 1; i < keys.size(); ++i)
       if (keys[i].at < keys[i - 1].at) __builtin_trap();
   } catch (const UsageError& e) {

@@ -8,7 +8,7 @@
 
 #include "tools/replay/output_paths.h"
 #include "tools/replay/replay_options.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/usage_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vortaki::replay;

@@ -19,7 +19,7 @@
 #include "game/program_flow.h"
 #include "host/window/command_line.h"
 #include "host/window/latency_trace.h"
-#include "host/window/recording.h"
+#include "host/recording/recording_file.h"
 #include "host/window/settings.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_clock.h"
@@ -31,8 +31,8 @@
 #include "host/window/window_startup.h"
 #include "host/window/window_video.h"
 #include "services/machine.h"
-#include "tools/replay/state_json.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/state_json.h"
+#include "host/recording/usage_error.h"
 
 namespace vortaki {
 namespace {
@@ -319,7 +319,7 @@ int planKeys(const CommandLine& options, KeysPlan& plan) {
   if (!options.playFile.empty()) {
     try {
       const replay::KeyScript script = replay::readKeyScriptFile(options.playFile, "--play: ");
-      for (const replay::ScriptedKey& k : script.keys) plan.script.push_back({k.at, k.key});
+      plan.script = script.keys;
       plan.clock = script.clock.value_or(TimeOfDay{});
       plan.stopAt = script.stoppedAt;
     } catch (const replay::UsageError& e) {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "seam/pacing_costs.h"
-#include "tools/replay/key_names.h"
-#include "tools/replay/key_script.h"
+#include "host/recording/key_names.h"
+#include "host/recording/key_script.h"
 #include "tools/replay/replay.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/usage_error.h"
 
 namespace vortaki::replay {
 namespace {

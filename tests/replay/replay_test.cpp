@@ -19,12 +19,12 @@
 
 #include "services/sound_renderer.h"
 #include "tests/support/file_size_limit.h"
-#include "tools/replay/emulated_seconds.h"
-#include "tools/replay/key_names.h"
-#include "tools/replay/key_script.h"
+#include "host/recording/emulated_seconds.h"
+#include "host/recording/key_names.h"
+#include "host/recording/key_script.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/replay_run.h"
-#include "tools/replay/state_json.h"
+#include "host/recording/state_json.h"
 
 namespace vortaki::replay {
 namespace {

@@ -21,7 +21,7 @@
 
 #include "game/game_state.h"
 #include "tests/support/headless_machine.h"
-#include "tools/replay/key_script.h"
+#include "host/recording/key_script.h"
 
 namespace vortaki::testing {
 namespace {
@@ -107,10 +107,10 @@ class Monkey {
   // handler beeps.
   static constexpr Nanos kNestWindow = 1'000'000'000;
 
-  Monkey(HeadlessMachine& m, SoakFindings& findings, std::string session, const std::vector<replay::ScriptedKey>& keys)
+  Monkey(HeadlessMachine& m, SoakFindings& findings, std::string session, const std::vector<TimedKey>& keys)
       : m_(m), findings_(findings), session_(std::move(session)) {
     Nanos last4 = -kNestWindow, last6 = -kNestWindow;
-    for (const replay::ScriptedKey& k : keys) {
+    for (const TimedKey& k : keys) {
       if (k.key.extended) continue;
       if (k.key.scanCode == scan::kKeypad4) last4 = k.at;
       else if (k.key.scanCode == scan::kKeypad6) last6 = k.at;
@@ -259,8 +259,8 @@ TEST(Soak, AMonkeyAtTheKeyboardForHoursBreaksNoInvariant) {
     const std::string session = "seed " + std::to_string(seed);
 
     HeadlessMachine m(clock);
-    const std::vector<replay::ScriptedKey> keys = replay::parseKeyScript(script, session);
-    for (const replay::ScriptedKey& k : keys) m.host.scheduleKey(k.at, k.key);
+    const std::vector<TimedKey> keys = replay::parseKeyScript(script, session);
+    for (const TimedKey& k : keys) m.host.scheduleKey(k.at, k.key);
     Monkey monkey(m, findings, session, keys);
     monkey.start();
     m.run(length);

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "tools/replay/usage_error.h"
+#include "host/recording/usage_error.h"
 
 namespace vortaki::replay {
 

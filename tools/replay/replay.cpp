@@ -11,11 +11,11 @@
 #include "host/files/safe_file.h"
 #include "host/picture/picture.h"
 #include "host/png/png_writer.h"
-#include "tools/replay/key_script.h"
+#include "host/recording/key_script.h"
 #include "tools/replay/output_paths.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/replay_run.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/usage_error.h"
 #include "tools/replay/wav_writer.h"
 #include "vortaki_version.h"
 

@@ -3,8 +3,9 @@
 
 #include <cstdio>
 
-#include "tools/replay/emulated_seconds.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/clock_text.h"
+#include "host/recording/emulated_seconds.h"
+#include "host/recording/usage_error.h"
 
 namespace vortaki::replay {
 
@@ -29,12 +30,6 @@ const char* const kUsage =
 
 namespace {
 
-bool twoDigits(const std::string& s, std::size_t at, int limit, int& out) {
-  if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return false;
-  out = (s[at] - '0') * 10 + (s[at + 1] - '0');
-  return out <= limit;
-}
-
 OutputRequest parseRequest(const std::string& option, const std::string& value) {
   const std::size_t eq = value.find('=');
   if (eq == std::string::npos) throw UsageError(option + ": expected WHEN=FILE, got " + replay::quoted(value));
@@ -50,23 +45,6 @@ OutputRequest parseRequest(const std::string& option, const std::string& value) 
 }
 
 }  // namespace
-
-std::optional<TimeOfDay> parseClock(const std::string& text) {
-  // HH:MM:SS.cc, the hundredths optional
-  TimeOfDay t;
-  if (text.size() != 8 && text.size() != 11) return std::nullopt;
-  if (!twoDigits(text, 0, 23, t.hour) || text[2] != ':' || !twoDigits(text, 3, 59, t.minute) || text[5] != ':' ||
-      !twoDigits(text, 6, 59, t.second))
-    return std::nullopt;
-  if (text.size() == 11 && (text[8] != '.' || !twoDigits(text, 9, 99, t.hundredths))) return std::nullopt;
-  return t;
-}
-
-std::string formatClock(TimeOfDay t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", t.hour, t.minute, t.second, t.hundredths);
-  return text;
-}
 
 ReplayOptions parseOptions(const std::vector<std::string>& args) {
   ReplayOptions options;

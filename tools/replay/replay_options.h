@@ -10,7 +10,7 @@
 
 #include "seam/host.h"
 #include "seam/time_base.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/usage_error.h"
 
 namespace vortaki::replay {
 
@@ -41,10 +41,6 @@ class UnknownOption : public UsageError {
 
 // Throws UsageError naming the option for anything it cannot take.
 ReplayOptions parseOptions(const std::vector<std::string>& args);
-
-std::optional<TimeOfDay> parseClock(const std::string& text);
-// HH:MM:SS.cc, as parseClock reads it.
-std::string formatClock(TimeOfDay t);
 
 extern const char* const kUsage;
 

@@ -10,7 +10,7 @@
 #include "game/program_flow.h"
 #include "host/headless/headless_host.h"
 #include "services/machine.h"
-#include "tools/replay/state_json.h"
+#include "host/recording/state_json.h"
 
 namespace vortaki::replay {
 
@@ -32,13 +32,13 @@ class NoSound : public SoundSink {
 
 }  // namespace
 
-ReplayResult runProgram(const ReplayOptions& options, const std::vector<ScriptedKey>& keys, const ReplaySinks& sinks) {
+ReplayResult runProgram(const ReplayOptions& options, const std::vector<TimedKey>& keys, const ReplaySinks& sinks) {
   HeadlessHost host(options.clock);
   Machine machine(host);
   NoSound noSound;
   host.streamSoundTo(sinks.sound != nullptr ? sinks.sound : &noSound);
 
-  for (const ScriptedKey& k : keys) host.scheduleKey(k.at, k.key);
+  for (const TimedKey& k : keys) host.scheduleKey(k.at, k.key);
   host.stopAt(options.until);
 
   std::vector<Snapshot> snapshots;
@@ -52,7 +52,7 @@ ReplayResult runProgram(const ReplayOptions& options, const std::vector<Scripted
   }
   for (std::size_t i = 0; i < options.states.size(); ++i) {
     snapshots.push_back({options.states[i].when.value_or(HeadlessHost::kNever),
-                         [&sinks, &host, &machine, i] { sinks.state(i, stateJson(host, machine)); }, false});
+                         [&sinks, &host, &machine, i] { sinks.state(i, stateJson(host.now(), host.ended(), machine)); }, false});
   }
   // "end", and a moment the run never reaches, are taken at the stop; when
   // the program ends before it, from the final state below.

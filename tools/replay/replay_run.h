@@ -10,7 +10,7 @@
 
 #include "seam/frame.h"
 #include "seam/host.h"
-#include "tools/replay/key_script.h"
+#include "host/recording/key_script.h"
 #include "tools/replay/replay_options.h"
 
 namespace vortaki::replay {
@@ -28,6 +28,6 @@ struct ReplayResult {
 
 // Runs the program until `options.until` or its end. Exceptions other than
 // the host's stop escape: they are internal failures.
-ReplayResult runProgram(const ReplayOptions& options, const std::vector<ScriptedKey>& keys, const ReplaySinks& sinks);
+ReplayResult runProgram(const ReplayOptions& options, const std::vector<TimedKey>& keys, const ReplaySinks& sinks);
 
 }  // namespace vortaki::replay

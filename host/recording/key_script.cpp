@@ -1,16 +1,16 @@
 // Reading a key script into timed presses, and writing a recording. Num Lock
 // is a state of the script: off at start, toggled by each "numlock" line,
 // and it decides what the keypad keys type from then on.
-#include "tools/replay/key_script.h"
+#include "host/recording/key_script.h"
 
 #include <fstream>
 #include <string_view>
 
 #include "seam/pacing_costs.h"
-#include "tools/replay/emulated_seconds.h"
-#include "tools/replay/key_names.h"
-#include "tools/replay/replay_options.h"
-#include "tools/replay/usage_error.h"
+#include "host/recording/emulated_seconds.h"
+#include "host/recording/key_names.h"
+#include "host/recording/clock_text.h"
+#include "host/recording/usage_error.h"
 
 namespace vortaki::replay {
 

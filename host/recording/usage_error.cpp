@@ -1,5 +1,5 @@
 // How values are quoted in the tool's messages.
-#include "tools/replay/usage_error.h"
+#include "host/recording/usage_error.h"
 
 namespace vortaki::replay {
 

@@ -1,5 +1,5 @@
 // The recording file, and the folder of recordings that `record = yes` keeps.
-#include "host/window/recording.h"
+#include "host/recording/recording_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -18,19 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "seam/emulated_timeline.h"
 #include "seam/host.h"
 #include "seam/key_event.h"
 #include "seam/time_base.h"
 
 namespace vortaki::replay {
 
-struct ScriptedKey {
-  Nanos at;
-  KeyEvent key;
-};
-
 struct KeyScript {
-  std::vector<ScriptedKey> keys;
+  std::vector<TimedKey> keys;
   std::optional<TimeOfDay> clock;  // a recording's start clock
   std::optional<Nanos> stoppedAt;  // where a recording's game was stopped
 };
@@ -44,7 +40,7 @@ KeyScript readKeyScript(std::istream& in, const std::string& source);
 KeyScript readKeyScriptFile(const std::string& path, const std::string& prefix);
 
 // The presses alone.
-inline std::vector<ScriptedKey> parseKeyScript(std::istream& in, const std::string& source) {
+inline std::vector<TimedKey> parseKeyScript(std::istream& in, const std::string& source) {
   return readKeyScript(in, source).keys;
 }
 

@@ -1,7 +1,7 @@
 // The PC keyboard as a key script names it: scan codes of set 1 on a US
 // layout, the separate cursor block behind the 0xE0 prefix, and the
 // characters the keys type, shifted ones included.
-#include "tools/replay/key_names.h"
+#include "host/recording/key_names.h"
 
 #include <array>
 #include <cstdint>

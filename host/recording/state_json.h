@@ -9,15 +9,13 @@
 #include "seam/time_base.h"
 
 namespace vortaki {
-class HeadlessHost;
 struct Machine;
 }  // namespace vortaki
 
 namespace vortaki::replay {
 
-// Reads the global game state as it stands now.
-std::string stateJson(const HeadlessHost& host, const Machine& machine);
-// The same for any host: its emulated time, and whether the program ended.
+// Reads the global game state as it stands now, with the host's emulated
+// time and whether the program ended.
 std::string stateJson(Nanos now, bool ended, const Machine& machine);
 
 // A 32-bit value as a JSON number that reads back as exactly that float:

@@ -1,15 +1,14 @@
 // Writing the state JSON. Field order is fixed, so the same state always
 // gives the same bytes.
-#include "tools/replay/state_json.h"
+#include "host/recording/state_json.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "game/game_state.h"
-#include "host/headless/headless_host.h"
 #include "services/machine.h"
-#include "tools/replay/emulated_seconds.h"
+#include "host/recording/emulated_seconds.h"
 
 namespace vortaki::replay {
 
@@ -106,10 +105,6 @@ const char* articulationName(Articulation a) {
 ColourValue colourValue(Rgb6 c) { return c.r + 256 * c.g + 65536 * c.b; }
 
 }  // namespace
-
-std::string stateJson(const HeadlessHost& host, const Machine& machine) {
-  return stateJson(host.now(), host.ended(), machine);
-}
 
 std::string stateJson(Nanos now, bool ended, const Machine& machine) {
   std::string out = "{\n";

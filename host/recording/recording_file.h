@@ -1,5 +1,5 @@
 // Recording a game played in the window as it goes: a key script with its
-// header line (tools/replay/key_script.h), one line for each press at the
+// header line (host/recording/key_script.h), one line for each press at the
 // emulated nanosecond the game took it, each line written out at once, so
 // that a crash or a closed window loses nothing recorded before it.
 #pragma once
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "seam/host.h"
-#include "tools/replay/key_script.h"
+#include "host/recording/key_script.h"
 
 namespace vortaki {
 

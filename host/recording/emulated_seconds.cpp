@@ -1,7 +1,7 @@
 // Reading and writing emulated times as decimal seconds, without a detour
 // through floating point, so a time in a script means the same nanosecond
 // on every run and every machine.
-#include "tools/replay/emulated_seconds.h"
+#include "host/recording/emulated_seconds.h"
 
 #include <cstdint>
 #include <limits>
