@@ -19,7 +19,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   )
 fi
 if [[ "${1:-}" == "--web" ]]; then
-  packages=(cmake make emscripten)
+  packages=(cmake make emscripten g++ libpng-dev)
 fi
 
 missing=()

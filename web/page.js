@@ -443,6 +443,8 @@ const vortakiPage = (() => {
   });
   addEventListener("resize", layout);
   document.addEventListener("fullscreenchange", layout);
+  // Kept for starting without the network (127.0.0.1 and https only).
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("service-worker.js").catch(() => {});
   for (const line of card.querySelectorAll(".keyboard")) line.hidden = touch;
   card.querySelector(".touch").hidden = !touch;
   layout();
@@ -500,7 +502,8 @@ const vortakiPage = (() => {
         return { css: [rect.left, rect.top, rect.width, rect.height], ratio: window.devicePixelRatio || 1,
                  width: canvas.width, height: canvas.height, sharp: canvas.classList.contains("sharp"),
                  rendering: getComputedStyle(canvas).imageRendering,
-                 rgba: base64(new Uint8Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer)) };
+                 rgba: base64(new Uint8Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer)),
+                 picture: base64(new Uint8Array(sourceContext.getImageData(0, 0, source.width, source.height).data.buffer)) };
       },
       stalls() {
         const stalls = [];

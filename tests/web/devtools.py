@@ -29,8 +29,10 @@ class StaticServer:
         self.thread.start()
 
     def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        if self.thread.is_alive():
+            self.httpd.shutdown()
+            self.httpd.server_close()
+            self.thread.join()
 
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):

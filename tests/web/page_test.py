@@ -368,14 +368,23 @@ class WebPage(unittest.TestCase):
         factor = shown["width"] // 640
         self.assertGreaterEqual(factor * 640, width)
         self.assertTrue(shown["sharp"])
-        _, _, _, rgba, _ = self.picture()
-        big = base64.b64decode(shown["rgba"])
+        rgba, big = base64.b64decode(shown["picture"]), base64.b64decode(shown["rgba"])
         row = 4 * 640 * factor
         wrong = sum(1 for y in range(0, 480 * factor, 7) for x in range(0, 640 * factor, 5)
                     if big[y * row + 4 * x:y * row + 4 * x + 3] !=
                     rgba[4 * ((y // factor) * 640 + x // factor):4 * ((y // factor) * 640 + x // factor) + 3])
         self.assertEqual(wrong, 0, "the enlarged picture is not the picture's pixels")
         self.browser.call("Emulation.clearDeviceMetricsOverride")
+
+    def test_8_the_page_starts_without_the_network_after_one_visit(self):
+        self.browser.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)")
+        self.assertEqual(self.browser.evaluate("document.querySelector('link[rel=manifest]').href"),
+                         self.server.url + "vortaki.webmanifest")
+        self.server.close()  # the network is gone
+        self.browser.call("Page.reload")
+        state = self.browser.wait_for("vortakiPage.test.state().ready && vortakiPage.test.state()")
+        self.assertIn("press a key or click to start", state["card"])
+        self.assertTrue(self.browser.evaluate("!!navigator.serviceWorker.controller"))
 
 
 if __name__ == "__main__":
