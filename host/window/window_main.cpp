@@ -18,6 +18,7 @@
 
 #include "game/program_flow.h"
 #include "host/window/command_line.h"
+#include "host/window/gl_probe.h"
 #include "host/window/latency_trace.h"
 #include "host/recording/recording_file.h"
 #include "host/window/settings.h"
@@ -337,6 +338,8 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     std::fprintf(stderr, "vortaki: %s\n", none.c_str());
     return 1;
   }
+  // Before SDL_Init and the first thread: it forks.
+  GlProbe gl;
   bool videoUp = false;
   {
     const LibraryNoiseMuted quiet;
@@ -392,7 +395,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     // which takes a good part of a second on a software renderer.
     std::thread game([&host, &plan] { runGame(host, plan.recording.get()); });
     WindowVideo video;
-    if (!video.open("VORTAKI", settings.fullscreen, settings.scale)) {
+    if (!video.open("VORTAKI", settings.fullscreen, settings.scale, gl.answer())) {
       std::fprintf(stderr, "vortaki: cannot open the window: %s\n", SDL_GetError());
       status = 1;
     } else {

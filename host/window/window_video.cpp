@@ -48,7 +48,7 @@ WindowVideo::~WindowVideo() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool WindowVideo::open(const char* title, bool fullscreen, int scale) {
+bool WindowVideo::open(const char* title, bool fullscreen, int scale, GlProbe::Answer gl) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   maxScale_ = scale;
   const int wanted = scale > 0 ? scale : 2;
@@ -68,7 +68,7 @@ bool WindowVideo::open(const char* title, bool fullscreen, int scale) {
   maxW_ = largest.w;
   maxH_ = largest.h;
   SDL_SetWindowMaximumSize(window_, maxW_, maxH_);
-  if (!openRenderer()) return false;
+  if (!openRenderer(gl)) return false;
   SDL_SetWindowTitle(window_, title);
   SDL_ShowWindow(window_);
   if (fullscreen) toggleFullscreen();
@@ -80,20 +80,31 @@ void WindowVideo::setTitle(const char* title) {
   if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
 }
 
-bool WindowVideo::openRenderer() {
+bool WindowVideo::openRenderer(GlProbe::Answer gl) {
   // A renderer the player asked for (SDL_RENDER_DRIVER) is taken as it is.
   const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!chosen && gl == GlProbe::Answer::OnCpu) return openSurface();
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr && !chosen && drawsOnCpu(renderer_)) {
-    // No GPU: the window's own surface, straight to the X server (SDL would
-    // otherwise put that surface through GL too).
+    // The probe could not tell: what GL loaded stays, but its drawing goes.
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (isXrgb(SDL_GetWindowSurface(window_))) return true;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return openSurface();
   }
+  return openTexture();
+}
+
+// No GPU: the window's own surface, straight to the X server (SDL would
+// otherwise put that surface through GL too).
+bool WindowVideo::openSurface() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (isXrgb(SDL_GetWindowSurface(window_))) return true;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  return openTexture();
+}
+
+bool WindowVideo::openTexture() {
   if (renderer_ == nullptr) return false;
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);

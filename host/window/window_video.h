@@ -2,7 +2,8 @@
 // fits, nearest neighbour, centred on black; Alt+Enter's desktop fullscreen.
 // With a GPU the picture goes through an SDL renderer (vsync, a streaming
 // ARGB texture); where GL itself would draw on the CPU it is scaled by hand
-// straight into the window's surface, which costs a fraction of that.
+// straight into the window's surface, which costs a fraction of that (and
+// then no GL is loaded: host/window/gl_probe.h).
 // Main thread only (SDL's video belongs to the thread that started it).
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/window/gl_probe.h"
 #include "seam/frame.h"
 #include "host/picture/picture.h"
 
@@ -27,7 +29,8 @@ class WindowVideo {
   // SDL_GetError set, when there is no display.
   // `scale`: the player's fixed scale, as far as the desktop has room (it
   // then also caps the picture's scale in a larger window); 0 for the above.
-  bool open(const char* title, bool fullscreen = false, int scale = 0);
+  // `gl`: whether GL draws on the CPU, when known.
+  bool open(const char* title, bool fullscreen = false, int scale = 0, GlProbe::Answer gl = GlProbe::Answer::Unknown);
   void setTitle(const char* title);
   // Shows a new picture.
   void show(const Frame& frame);
@@ -38,7 +41,9 @@ class WindowVideo {
   SDL_Window* window() const { return window_; }
 
  private:
-  bool openRenderer();
+  bool openRenderer(GlProbe::Answer gl);
+  bool openSurface();
+  bool openTexture();
   bool sizeWithinLimit();
   void present();
   void drawToSurface(const Frame& frame);
