@@ -7,20 +7,18 @@ namespace vortaki {
 
 enum class GameKey { AimLeft, AimRight, Fire };
 
-// Exactly what keypad 4, keypad 6 or space sends, scan code and all; the
-// keypad keys type '4' / '6' with Num Lock on.
-inline KeyEvent gameKeyEvent(GameKey key, bool numLock) {
+// What a key bound to `key` sends, and a pad's input for it: exactly what
+// keypad 4, keypad 6 or space sends, scan code and all, the keypad's with
+// Num Lock taken as off. So a bound or default aiming key aims and never
+// types '4' or '6': it cannot quit from the menu or step an option. Only the
+// keypad itself types its digits, as Num Lock says.
+inline KeyEvent boundKeyEvent(GameKey key) {
   switch (key) {
-    case GameKey::AimLeft: return KeyEvent{scan::kKeypad4, false, numLock ? '4' : '\0', false};
-    case GameKey::AimRight: return KeyEvent{scan::kKeypad6, false, numLock ? '6' : '\0', false};
+    case GameKey::AimLeft: return KeyEvent{scan::kKeypad4, false, '\0', false};
+    case GameKey::AimRight: return KeyEvent{scan::kKeypad6, false, '\0', false};
     case GameKey::Fire: break;
   }
   return KeyEvent{scan::kSpace, false, ' ', false};
 }
-
-// What a key bound to `key` sends, and a pad's input for it: the keypad key
-// as with Num Lock off, so a bound or default aiming key never types a digit
-// (the arrows on the menu quit nothing).
-inline KeyEvent boundKeyEvent(GameKey key) { return gameKeyEvent(key, false); }
 
 }  // namespace vortaki

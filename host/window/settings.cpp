@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -77,7 +78,23 @@ std::string apply(Settings& s, std::string_view key, std::string_view value, int
   return "unknown setting '" + std::string(key) + "'";
 }
 
-// The same key bound twice would send two different keys: keep the first.
+// A key the file binds is taken from a default binding that had it
+// (`fire = Left` fires with Left and no longer aims), without a word.
+void dropFromDefaults(Settings& s) {
+  KeyBinding* bindings[] = {&s.aimLeft, &s.aimRight, &s.fire};
+  for (KeyBinding* given : bindings) {
+    if (given->line == 0) continue;
+    for (KeyBinding* byDefault : bindings) {
+      if (byDefault->line != 0) continue;
+      std::erase_if(byDefault->keys, [&](const std::string& name) {
+        return std::any_of(given->keys.begin(), given->keys.end(),
+                           [&](const std::string& other) { return strcasecmp(name.c_str(), other.c_str()) == 0; });
+      });
+    }
+  }
+}
+
+// The same key bound twice in the file would send two different keys: keep the first.
 std::string checkOverlap(Settings& s) {
   KeyBinding* bindings[] = {&s.aimLeft, &s.aimRight, &s.fire};
   for (int later = 1; later < 3; ++later) {
@@ -105,6 +122,7 @@ Settings parseSettings(std::string_view text, const std::string& fileName, const
     const std::string problem = key.empty() ? "not 'key = value'" : apply(s, key, value, line, knownKey);
     if (!problem.empty()) warnings.push_back(fileName + ":" + std::to_string(line) + ": " + problem);
   });
+  dropFromDefaults(s);
   for (std::string overlap; !(overlap = checkOverlap(s)).empty();) warnings.push_back(fileName + ":" + overlap);
   return s;
 }
@@ -122,10 +140,12 @@ std::string defaultSettingsText() {
          "volume = 50\n"
          "# Start with the sound off (Alt+M switches): yes or no.\n"
          "mute = no\n"
-         "# Extra keys for aiming left and right (keypad 4 and 6) and for firing (space),\n"
-         "# by key name, commas between: aim_left = Left, Z\n"
-         "aim_left =\n"
-         "aim_right =\n"
+         "# Keys for aiming left and right and extra keys for firing, by key name, commas\n"
+         "# between: aim_left = Left, Z. They send keypad 4, keypad 6 and space, the keypad's\n"
+         "# as with Num Lock off, so they never type a digit. The keypad always aims;\n"
+         "# an empty aim_left and aim_right leave it the only aiming keys.\n"
+         "aim_left = Left\n"
+         "aim_right = Right\n"
          "fire =\n"
          "# Play with a gamepad: yes or no. D-pad or left stick: aim; A: fire (space);\n"
          "# Start: 1; X: 2; Y: 3; left shoulder: 4; B: 5; Back: any other key (Esc).\n"

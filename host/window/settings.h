@@ -14,7 +14,7 @@ namespace vortaki {
 // Keys bound to one of the game's keys, by SDL key name ("Left", "Z").
 struct KeyBinding {
   std::vector<std::string> keys;
-  int line = 0;  // where the file set it, for the warnings of a later check
+  int line = 0;  // where the file set it, for the warnings of a later check; 0: the default
 };
 
 struct Settings {
@@ -22,7 +22,9 @@ struct Settings {
   int scale = 0;    // 0: the largest whole factor that fits; else 1..kMaxScale
   int volume = 50;  // 0..100; 50 plays the tone at the level the game was made with
   bool mute = false;
-  KeyBinding aimLeft, aimRight, fire;  // extra keys for keypad 4, keypad 6, space
+  // Keys that stand in for keypad 4, keypad 6 and space. The arrows aim
+  // unless the file says otherwise; the keypad always does.
+  KeyBinding aimLeft{{"Left"}}, aimRight{{"Right"}}, fire;
   bool gamepad = true;
   bool pauseOnFocusLoss = false;
   bool record = false;  // keep a recording of each run

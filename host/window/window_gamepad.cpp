@@ -121,13 +121,12 @@ void Gamepads::repeat(Nanos now) {
 
 // The default table: the README and the settings file show it.
 void Gamepads::send(int in) {
-  const bool numLock = numLock_();
   switch (in) {
     case kStickLeft:
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: sink_(gameKeyEvent(GameKey::AimLeft, numLock)); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: sink_(boundKeyEvent(GameKey::AimLeft)); break;
     case kStickRight:
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: sink_(gameKeyEvent(GameKey::AimRight, numLock)); break;
-    case SDL_CONTROLLER_BUTTON_A: sink_(gameKeyEvent(GameKey::Fire, numLock)); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: sink_(boundKeyEvent(GameKey::AimRight)); break;
+    case SDL_CONTROLLER_BUTTON_A: sink_(boundKeyEvent(GameKey::Fire)); break;
     case SDL_CONTROLLER_BUTTON_START: sink_(digit('1')); break;
     case SDL_CONTROLLER_BUTTON_X: sink_(digit('2')); break;
     case SDL_CONTROLLER_BUTTON_Y: sink_(digit('3')); break;

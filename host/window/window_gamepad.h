@@ -39,8 +39,7 @@ class Typematic {
 class Gamepads {
  public:
   using Sink = std::function<void(const KeyEvent&)>;
-  // `numLock` tells how the keypad keys type, as the keyboard would.
-  Gamepads(Sink sink, std::function<bool()> numLock) : sink_(std::move(sink)), numLock_(std::move(numLock)) {}
+  explicit Gamepads(Sink sink) : sink_(std::move(sink)) {}
   ~Gamepads();
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
@@ -62,7 +61,6 @@ class Gamepads {
   void send(int input);
 
   Sink sink_;
-  std::function<bool()> numLock_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::map<SDL_JoystickID, int> stickDirection_;  // -1 left, 0, +1 right
   Typematic typematic_;

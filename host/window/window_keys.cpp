@@ -184,8 +184,8 @@ void KeyTranslator::swallow() {
 void KeyTranslator::keyDown(SDL_Scancode scancode, Uint16 mod, bool textActive) {
   flush();
   if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES && bindings_[scancode]) {
-    // Its own text, if it types any, is dropped; Num Lock as SDL last read it.
-    pending_ = gameKeyEvent(*bindings_[scancode], (mod & KMOD_NUM) != 0);
+    // Its own text, if it types any, is dropped.
+    pending_ = boundKeyEvent(*bindings_[scancode]);
     fallback_ = pending_->character;
     keepCharacter_ = true;
     return;

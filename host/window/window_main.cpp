@@ -101,8 +101,6 @@ Nanos steadyNanos() {
       .count();
 }
 
-bool numLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
-
 class MainLoop {
  public:
   // `playing`: a recording is shown, and the keyboard only pauses it
@@ -115,7 +113,7 @@ class MainLoop {
         playing_(playing),
         trace_(trace),
         keys_([this](const KeyEvent& k) { toGame(k); }),
-        pads_([this](const KeyEvent& k) { fromPad(k); }, numLockOn) {
+        pads_([this](const KeyEvent& k) { fromPad(k); }) {
     bindKeys(keys_, settings);
     if (settings.gamepad) pads_.start();
   }

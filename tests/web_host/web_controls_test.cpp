@@ -30,18 +30,15 @@ TEST(WebControls, SkipsWhatIsWrongWithOneWarningEach) {
   EXPECT_EQ(b.of("KeyA"), GameKey::AimLeft);  // the first binding stays
 }
 
-TEST(WebControls, ABoundKeySendsTheGameKeysPress) {
-  EXPECT_EQ(gameKeyEvent(GameKey::AimLeft, false).scanCode, scan::kKeypad4);
-  EXPECT_EQ(gameKeyEvent(GameKey::AimRight, true).character, '6');
-  EXPECT_EQ(gameKeyEvent(GameKey::AimRight, false).character, '\0');
-  const KeyEvent fire = gameKeyEvent(GameKey::Fire, true);
+TEST(WebControls, ABoundKeySendsTheGameKeysPressAndNeverTypesADigit) {
+  EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).scanCode, scan::kKeypad4);
+  EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).character, '\0');
+  EXPECT_EQ(boundKeyEvent(GameKey::AimRight).scanCode, scan::kKeypad6);
+  EXPECT_EQ(boundKeyEvent(GameKey::AimRight).character, '\0');
+  const KeyEvent fire = boundKeyEvent(GameKey::Fire);
   EXPECT_EQ(fire.scanCode, 0x39);
   EXPECT_EQ(fire.character, ' ');
   EXPECT_FALSE(fire.extended);
-  // Bound, an aiming key is the keypad's with Num Lock off: it never types a digit.
-  EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).scanCode, scan::kKeypad4);
-  EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).character, '\0');
-  EXPECT_EQ(boundKeyEvent(GameKey::AimRight).character, '\0');
 }
 
 TEST(WebControls, APadsInputsGiveTheWindowsTable) {

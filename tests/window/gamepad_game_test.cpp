@@ -93,19 +93,23 @@ class PadGame : public ::testing::Test {
   Silence silence_;
   WindowHost host_{clock_, silence_, TimeOfDay{}};
   std::thread game_;
-  Gamepads pads_{[this](const KeyEvent& k) { host_.pressKey(k); }, [] { return false; }};
+  Gamepads pads_{[this](const KeyEvent& k) { host_.pressKey(k); }};
   SDL_Joystick* joystick_ = nullptr;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
 };
 
-TEST_F(PadGame, StartPlaysTheDpadAimsAndAFires) {
+TEST_F(PadGame, TheDpadTypesNoDigitOnTheMenuStartPlaysTheDpadAimsAndAFires) {
   ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(218, 66, 412, 96) > 1000 && p.lit(250, 140, 340, 160) > 50; },
                       40s))
       << "no menu";
+  // Keypad 4 as a stand-in sends no "4", whatever Num Lock says: the menu
+  // stays for Start.
+  press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   press(SDL_CONTROLLER_BUTTON_START);
   ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(220, 430, 500, 480) > 20 && p.lit(40, 80, 180, 200) > 50; },
                       20s))
-      << "Start did not begin a game";
+      << "Start did not begin a game (the d-pad quit?)";
   std::this_thread::sleep_for(1500ms);
   const Picture before = picture();
   for (int i = 0; i < 5; ++i) press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);

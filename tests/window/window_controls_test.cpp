@@ -97,18 +97,18 @@ class ControlsInXvfb : public XSession {
   std::string output_, sound_;
 };
 
-TEST_F(ControlsInXvfb, ABoundArrowAimsAnUnboundOneDoesNotBadLinesAreWarnedAboutAndFocusLossPauses) {
-  const std::string mine = "# mine\naim_right = Right\nthis is no setting\nvolume = 400\npause_on_focus_loss = yes\n";
+TEST_F(ControlsInXvfb, AnEmptyAimLeftGivesTheKeypadBackBadLinesAreWarnedAboutAndFocusLossPauses) {
+  const std::string mine = "# mine\naim_left =\nthis is no setting\nvolume = 400\npause_on_focus_loss = yes\n";
   writeSettings(mine);
   startGame();
   ASSERT_NO_FATAL_FAILURE(startPlaying());
   const Picture before = capture();
-  key(kLeft, 3);  // not bound: the separate arrows still do not aim
+  key(kLeft, 3);  // bound to nothing: the cursor key as the game knows it, no aiming key
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(capture().differences(before, 220, 400, 500, 480), 0);
-  key(kRight, 5);
+  key(kRight, 5);  // still the default
   std::this_thread::sleep_for(500ms);
-  EXPECT_GT(capture().differences(before, 220, 400, 500, 480), 20) << "the bound Right did not turn the cannon";
+  EXPECT_GT(capture().differences(before, 220, 400, 500, 480), 20) << "the default Right did not turn the cannon";
 
   const std::string output = readAll(output_);
   EXPECT_NE(output.find("vortaki: " + settingsFile() + ":3: not 'key = value'\n"), std::string::npos) << output;
@@ -154,7 +154,7 @@ TEST_F(ControlsInXvfb, LettersBoundInTheFileAimAndAnotherKeyFires) {
 TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClockAndAltSTakesThePicture) {
   startGame();
   ASSERT_NO_FATAL_FAILURE(startPlaying());
-  EXPECT_NE(readAll(settingsFile()).find("\naim_left =\n"), std::string::npos) << "no default settings file";
+  EXPECT_NE(readAll(settingsFile()).find("\naim_left = Left\n"), std::string::npos) << "no default settings file";
 
   chord("alt+p");
   ASSERT_TRUE(titleBecomes("VORTAKI (paused)")) << title();

@@ -23,7 +23,7 @@ namespace {
 using namespace vortaki::testing;
 
 // X keycodes of the server's default keymap.
-constexpr int kKey1 = 10, kKey3 = 12, kKey4 = 13, kKey5 = 14, kKeypad6 = 85, kRight = 114;
+constexpr int kKey1 = 10, kKey3 = 12, kKey4 = 13, kKey5 = 14, kKeypad6 = 85;
 
 class GameInXvfb : public XSession {
  protected:
@@ -109,7 +109,7 @@ TEST_F(GameInXvfb, TitleOptionsAndFarewellAsThePlayerSeesAndHearsThem) {
   EXPECT_NEAR(hz, 123.0, 8.0);
 }
 
-TEST_F(GameInXvfb, KeypadSixMovesTheCannonAndTheArrowDoesNotAndClosingEndsAtOnce) {
+TEST_F(GameInXvfb, KeypadSixMovesTheCannonAndClosingEndsAtOnce) {
   startGame();
   ASSERT_TRUE(waitFor(menuShown, 40s)) << "no menu";
   key(kKey1);
@@ -119,10 +119,6 @@ TEST_F(GameInXvfb, KeypadSixMovesTheCannonAndTheArrowDoesNotAndClosingEndsAtOnce
                       20s, &before));
   std::this_thread::sleep_for(1500ms);
   before = capture();
-  key(kRight, 3);  // the separate arrow keys are no aiming keys
-  std::this_thread::sleep_for(500ms);
-  Picture afterArrows = capture();
-  EXPECT_EQ(afterArrows.differences(before, 220, 400, 500, 480), 0);
   key(kKeypad6, 5);
   std::this_thread::sleep_for(500ms);
   Picture afterKeypad = capture();

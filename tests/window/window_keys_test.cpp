@@ -115,7 +115,8 @@ TEST(WindowKeys, ABoundKeySendsExactlyTheGamesKeyAndNotItsOwn) {
   };
   const Case cases[] = {
       {"Left as keypad 4, Num Lock off", SDL_SCANCODE_LEFT, KMOD_NONE, nullptr, {0x4B, false, 0, false}},
-      {"Left as keypad 4, Num Lock on", SDL_SCANCODE_LEFT, KMOD_NUM, nullptr, {0x4B, false, '4', false}},
+      {"Left as keypad 4, Num Lock on: still no digit", SDL_SCANCODE_LEFT, KMOD_NUM, nullptr, {0x4B, false, 0, false}},
+      {"keypad 4 bound to itself, Num Lock on: no digit", SDL_SCANCODE_KP_4, KMOD_NUM, "4", {0x4B, false, 0, false}},
       {"Z as keypad 6: its text dropped", SDL_SCANCODE_Z, KMOD_NONE, "z", {0x4D, false, 0, false}},
       {"Shift+Z as keypad 6", SDL_SCANCODE_Z, KMOD_LSHIFT, "Z", {0x4D, false, 0, false}},
       {"Return as space", SDL_SCANCODE_RETURN, KMOD_NONE, nullptr, {0x39, false, ' ', false}},
@@ -127,6 +128,7 @@ TEST(WindowKeys, ABoundKeySendsExactlyTheGamesKeyAndNotItsOwn) {
     KeyTranslator keys([&](const KeyEvent& k) { out.push_back(k); });
     keys.bind(SDL_SCANCODE_LEFT, GameKey::AimLeft);
     keys.bind(SDL_SCANCODE_Z, GameKey::AimRight);
+    keys.bind(SDL_SCANCODE_KP_4, GameKey::AimLeft);
     keys.bind(SDL_SCANCODE_RETURN, GameKey::Fire);
     keys.keyDown(c.scancode, c.mod, true);
     if (c.text != nullptr) keys.text(c.text);

@@ -69,8 +69,7 @@ class VirtualPad : public ::testing::Test {
   std::vector<KeyEvent> take() { return std::exchange(keys_, {}); }
 
   std::vector<KeyEvent> keys_;
-  bool numLock_ = false;
-  Gamepads pads_{[this](const KeyEvent& k) { keys_.push_back(k); }, [this] { return numLock_; }};
+  Gamepads pads_{[this](const KeyEvent& k) { keys_.push_back(k); }};
   int index_ = -1;
   SDL_Joystick* joystick_ = nullptr;
 };
@@ -102,10 +101,6 @@ TEST_F(VirtualPad, ButtonsGiveTheirKeysByTheDefaultTable) {
     EXPECT_EQ(keys[0].extended, c.key.extended);
     EXPECT_EQ(keys[0].character, c.key.character);
   }
-  numLock_ = true;  // the keypad keys type as the keyboard's would
-  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true, 0);
-  ASSERT_EQ(keys_.size(), 1u);
-  EXPECT_EQ(keys_[0].character, '6');
 }
 
 TEST_F(VirtualPad, AHeldStickRepeatsLikeAHeldKeyAndUnpluggingLetsGo) {

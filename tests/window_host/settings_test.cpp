@@ -35,7 +35,9 @@ TEST(Settings, TheDefaultFileGivesTheDefaultsAndNoWarning) {
   EXPECT_EQ(s.scale, 0);
   EXPECT_EQ(s.volume, Settings::kDefaultVolume);
   EXPECT_FALSE(s.mute);
-  EXPECT_TRUE(s.aimLeft.keys.empty() && s.aimRight.keys.empty() && s.fire.keys.empty());
+  EXPECT_EQ(s.aimLeft.keys, std::vector<std::string>{"Left"});
+  EXPECT_EQ(s.aimRight.keys, std::vector<std::string>{"Right"});
+  EXPECT_TRUE(s.fire.keys.empty());
   EXPECT_TRUE(s.gamepad);
   EXPECT_FALSE(s.pauseOnFocusLoss);
   EXPECT_FALSE(s.record);
@@ -59,6 +61,29 @@ TEST(Settings, GoodLinesAreUsedWithSpacesCommentsAndAnyCaseOfKeyNames) {
   EXPECT_FALSE(s.gamepad);
   EXPECT_TRUE(s.pauseOnFocusLoss);
   EXPECT_TRUE(s.record);
+}
+
+TEST(Settings, TheArrowsAimUnlessTheFileGivesTheirKeysOtherwise) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    Names left, right, fire;
+  };
+  const Case cases[] = {
+      {"", {"Left"}, {"Right"}, {}},
+      {"aim_left =\naim_right =\n", {}, {}, {}},  // the keypad alone, as the game knows it
+      {"aim_left = Z\n", {"Z"}, {"Right"}, {}},
+      {"fire = left\n", {}, {"Right"}, {"left"}},  // taken from the default, no "bound twice"
+      {"aim_left = Right\n", {"Right"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Settings s;
+    EXPECT_TRUE(warningsOf(c.text, &s).empty());
+    EXPECT_EQ(s.aimLeft.keys, c.left);
+    EXPECT_EQ(s.aimRight.keys, c.right);
+    EXPECT_EQ(s.fire.keys, c.fire);
+  }
 }
 
 TEST(Settings, EachBadLineGivesOneWarningWithItsLineAndTheRestIsUsed) {
