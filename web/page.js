@@ -73,10 +73,11 @@ const vortakiPage = (() => {
       } else {
         // Landscape: aiming on the left, fire and the keys on the right.
         const side = Math.max(120, Math.min(width * 0.22, 220));
+        const column = `${side / 2 - 4}px`;
         touchPad.style.cssText = `left: 8px; right: 8px; top: 8px; bottom: ${height - room.h + 8}px;` +
-          `grid-template: 'l . f f' 2fr 'r . f f' 2fr 'l . d1 d2' 1fr 'r . d3 d4' 1fr 'r . d5 k' 1fr /` +
-          ` ${side / 2 - 4}px 1fr ${side / 2 - 4}px ${side / 2 - 4}px; pointer-events: none`;
-        room = { x: side, y: 0, w: width - 2 * side - 16, h: room.h };
+          "grid-template: 'l r . f f' 2fr 'l r . d1 d2' 1fr 'l r . d3 d4' 1fr 'l r . d5 k' 1fr /" +
+          ` ${column} ${column} 1fr ${column} ${column}; pointer-events: none`;
+        room = { x: side + 16, y: 0, w: width - 2 * (side + 16), h: room.h };
       }
     }
     const ratio = window.devicePixelRatio || 1;
@@ -335,6 +336,7 @@ const vortakiPage = (() => {
   // The touch controls: each finger presses its own control, so one can aim
   // while another fires. An aiming control held repeats as a held key does.
   const touchHeld = new Map();  // pointer id -> { button, timer }
+  const touchLog = [];  // tests: the inputs pressed, in order
   function touchDown(event) {
     const button = event.target.closest("#touch button");
     if (!button) return;
@@ -344,7 +346,11 @@ const vortakiPage = (() => {
     button.setPointerCapture(event.pointerId);
     button.classList.add("held");
     const input = Number(button.dataset.input);
-    const press = () => { if (playing()) Module._web_pad_press(input); };
+    const press = () => {
+      if (!playing()) return;
+      Module._web_pad_press(input);
+      if (testing) touchLog.push(input);
+    };
     press();
     const held = { button, timer: null };
     if (input === 14 || input === 15) {
@@ -517,6 +523,7 @@ const vortakiPage = (() => {
         for (let i = 0; i < Module._web_test_key_count(); ++i) times.push(Module._web_test_key_time(i));
         return times;
       },
+      touchPresses: () => touchLog,
       // The largest sample handed to Web Audio since the last time asked.
       loudest: () => new Promise((resolve) => {
         whenLoudest = resolve;
