@@ -11,12 +11,6 @@ namespace vortaki {
 GameState gs;
 Grid grid;
 
-namespace {
-Machine* boundMachine = nullptr;
-}
-
-Machine& M() { return *boundMachine; }
-
 MachineBinding::MachineBinding(Machine& machine) : previous_(boundMachine) { boundMachine = &machine; }
 MachineBinding::~MachineBinding() { boundMachine = previous_; }
 

@@ -12,8 +12,11 @@
 
 namespace vortaki {
 
-// The services of the running program.
-Machine& M();
+// The machine a MachineBinding bound; set by it alone.
+inline Machine* boundMachine = nullptr;
+
+// The services of the running program. Inline: every step of the game asks.
+inline Machine& M() { return *boundMachine; }
 
 // Binds the machine that M() returns for as long as it lives; then the one
 // bound before is back (none, outside the tests). RunProgram holds one, so

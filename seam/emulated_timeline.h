@@ -41,8 +41,8 @@ class EmulatedTimeline {
 
   // Charges the emulated cost of work just done; the clock stops at kNever.
   void charge(Nanos cost) { now_ = later(now_, cost); }
-  // One dispatch point: a step of a game routine.
-  void step() { charge(pacing::kDispatchPoint); }
+  // One dispatch point: a step of a game routine. The hottest call of all.
+  void step() { now_ = now_ > kNever - pacing::kDispatchPoint ? kNever : now_ + pacing::kDispatchPoint; }
   // Moves the clock to `t` (the end of a wait); never backwards.
   void moveTo(Nanos t) { now_ = std::max(now_, t); }
 

@@ -24,8 +24,9 @@ struct TimeOfDay {
   int hour = 12, minute = 0, second = 0, hundredths = 0;
 };
 
-// Receives key presses. The window host calls press() from its event thread;
-// the headless host from the game thread, inside spend/stepBoundary/waitUntil.
+// Receives key presses. Every host calls press() on the game thread, inside a
+// host call (spend, stepBoundary, waitUntil), by the timeline's rule: the
+// window's and the page's keys wait for it there (emulated_timeline.h).
 class KeySink {
  public:
   virtual ~KeySink() = default;

@@ -1,7 +1,7 @@
 // The keyboard service: the buffer of pending presses, and the dispatch of
-// the two key traps. Presses are only recorded here (from any thread); a
-// trap's handler runs only inside dispatchPoint, on the game thread, with
-// no lock held, so its own dispatch points can run the other trap.
+// the two key traps. Presses are only recorded here; a trap's handler runs
+// only inside dispatchPoint, with the trap marked held, so its own dispatch
+// points can run the other trap.
 #include "services/keyboard.h"
 
 #include "seam/pacing_costs.h"
@@ -31,7 +31,7 @@ int trapIndexOf(int trap) {
 Keyboard::Keyboard(Host& host) : host_(host) {}
 
 void Keyboard::updateDispatchDue() {
-  dispatchDue_.store(queueCount_ > 0 || arrivals_ != 0, std::memory_order_release);
+  dispatchDue_ = queueCount_ > 0 || arrivals_ != 0;
 }
 
 // Presses that came since the last dispatch point enter the queue in trap
@@ -54,10 +54,9 @@ void Keyboard::join(int index) {
 }
 
 void Keyboard::press(const KeyEvent& key) {
-  presses_.fetch_add(1, std::memory_order_acq_rel);
+  ++presses_;
   if (key.modifierOnly) return;  // it only ends a sleep
 
-  std::lock_guard lock(mutex_);
   const int index = trapIndexOf(key);
   if (index >= 0 && traps_[index].state != TrapState::Off) {
     Trap& t = traps_[index];
@@ -76,37 +75,25 @@ void Keyboard::press(const KeyEvent& key) {
   ++bufferCount_;
 }
 
-std::string Keyboard::pollKey() {
-  std::string result;
-  {
-    std::lock_guard lock(mutex_);
-    if (bufferCount_ > 0) {
-      const BufferedKey k = buffer_[bufferHead_];
-      bufferHead_ = (bufferHead_ + 1) % kKeyBufferCapacity;
-      --bufferCount_;
-      if (k.character != 0) {
-        result.assign(1, k.character);
-      } else {
-        result.assign(1, '\0');
-        result.push_back(static_cast<char>(k.scanCode));
-      }
-    }
-  }
-  host_.spend(pacing::kKeyPoll);  // outside the lock: a host may deliver keys here
+std::string Keyboard::takeKey() {
+  const BufferedKey k = buffer_[bufferHead_];
+  bufferHead_ = (bufferHead_ + 1) % kKeyBufferCapacity;
+  --bufferCount_;
+  std::string result(1, k.character);
+  if (k.character == 0) result.push_back(static_cast<char>(k.scanCode));
+  host_.spend(pacing::kKeyPoll);  // after the take: a host may deliver keys here
   return result;
 }
 
 void Keyboard::setTrapHandler(int trap, TrapHandler handler) {
   const int index = trapIndexOf(trap);
   if (index < 0) return;
-  std::lock_guard lock(mutex_);
   Trap& t = traps_[index];
   t.handler = handler;
   if (t.state == TrapState::On && t.pending) join(index);
 }
 
 void Keyboard::trapsOn() {
-  std::lock_guard lock(mutex_);
   for (Trap& t : traps_) t.state = TrapState::On;
   for (int i = 0; i < kTrapCount; ++i) {
     if (traps_[i].pending) join(i);
@@ -114,7 +101,6 @@ void Keyboard::trapsOn() {
 }
 
 void Keyboard::trapsOff() {
-  std::lock_guard lock(mutex_);
   for (Trap& t : traps_) {
     t.state = TrapState::Off;
     t.pending = false;
@@ -130,22 +116,18 @@ void Keyboard::setErrorHandlerRunning(bool running) { errorHandlerRunning_ = run
 // Kept out of dispatchPoint, which runs at every step of the game: most
 // steps have nothing due and need none of this.
 void Keyboard::dispatchDueHandler() {
-  int index = -1;
-  TrapHandler handler = nullptr;
+  flushArrivals();
+  if (queueCount_ == 0) {
+    updateDispatchDue();
+    return;
+  }
+  const int index = queue_[0];
+  queue_[0] = queue_[1];
+  --queueCount_;
   {
-    std::lock_guard lock(mutex_);
-    flushArrivals();
-    if (queueCount_ == 0) {
-      updateDispatchDue();
-      return;
-    }
-    index = queue_[0];
-    queue_[0] = queue_[1];
-    --queueCount_;
     Trap& t = traps_[index];
     t.queued = false;
-    handler = t.handler;
-    if (handler == nullptr) {
+    if (t.handler == nullptr) {
       // Unbound while it waited: it keeps its mark and joins again once bound.
       updateDispatchDue();
       return;
@@ -154,10 +136,10 @@ void Keyboard::dispatchDueHandler() {
     t.state = TrapState::Held;
     updateDispatchDue();
   }
+  const TrapHandler handler = traps_[index].handler;
 
   handler();
 
-  std::lock_guard lock(mutex_);
   Trap& t = traps_[index];
   if (t.state != TrapState::Held) return;  // switched off or on again inside the handler
   t.state = TrapState::On;
@@ -165,7 +147,6 @@ void Keyboard::dispatchDueHandler() {
 }
 
 bool Keyboard::handlerRunning() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
   for (const Trap& t : traps_)
     if (t.state == TrapState::Held) return true;
   return false;

@@ -1,16 +1,16 @@
 // The keyboard: a buffer of pending presses read by polling, and the two key
 // traps (12: keypad 4, 13: keypad 6) whose handlers run only at dispatch
-// points, between two steps of the game. Presses may arrive from another
-// thread; handlers always run on the game thread.
+// points, between two steps of the game. Game thread only: every host hands
+// its presses over inside a host call (seam/emulated_timeline.h), so the
+// keyboard needs no lock.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 #include "seam/host.h"
+#include "seam/pacing_costs.h"
 
 namespace vortaki {
 
@@ -26,7 +26,15 @@ class Keyboard : public KeySink {
 
   // The oldest pending press: "" when none; one character; or character 0
   // followed by the scan code for a key without a character.
-  std::string pollKey();
+  // Inline when nothing is pending: a prompt polls tens of thousands of
+  // times an emulated second.
+  std::string pollKey() {
+    if (bufferCount_ == 0) {
+      host_.spend(pacing::kKeyPoll);
+      return {};
+    }
+    return takeKey();
+  }
   void setTrapHandler(int trap, TrapHandler handler);
   void trapsOn();
   void trapsOff();
@@ -34,7 +42,7 @@ class Keyboard : public KeySink {
   // one at every step, and almost always nothing is due.
   void dispatchPoint() {
     host_.stepBoundary();
-    if (!errorHandlerRunning_ && dispatchDue_.load(std::memory_order_acquire)) dispatchDueHandler();
+    if (!errorHandlerRunning_ && dispatchDue_) dispatchDueHandler();
   }
   // While the error handler runs, no handler is dispatched.
   void setErrorHandlerRunning(bool running);
@@ -46,7 +54,7 @@ class Keyboard : public KeySink {
   bool handlerRunning() const;
 
   // Counts every press, modifiers included: a sleep ends when it changes.
-  std::uint64_t pressCount() const { return presses_.load(std::memory_order_acquire); }
+  std::uint64_t pressCount() const { return presses_; }
 
  private:
   enum class TrapState : std::uint8_t { Off, On, Held };
@@ -63,17 +71,15 @@ class Keyboard : public KeySink {
   static constexpr int kTrapCount = 2;
 
   void dispatchDueHandler();
-  // All below run with mutex_ held.
+  std::string takeKey();
   void join(int index);
   void flushArrivals();
   void updateDispatchDue();
 
   Host& host_;
-  std::atomic<bool> dispatchDue_{false};  // the one flag tested when nothing is queued
-  std::atomic<std::uint64_t> presses_{0};
-  mutable std::mutex mutex_;
+  bool dispatchDue_ = false;  // the one flag tested when nothing is queued
+  std::uint64_t presses_ = 0;
 
-  // Guarded by mutex_.
   std::array<BufferedKey, kKeyBufferCapacity> buffer_{};  // a ring, oldest at bufferHead_
   int bufferHead_ = 0;
   int bufferCount_ = 0;
@@ -82,7 +88,7 @@ class Keyboard : public KeySink {
   int queueCount_ = 0;
   unsigned arrivals_ = 0;  // traps whose presses joined since the last dispatch point, one bit each
 
-  bool errorHandlerRunning_ = false;  // game thread only
+  bool errorHandlerRunning_ = false;
 };
 
 }  // namespace vortaki

@@ -45,7 +45,7 @@ void HeadlessHost::updateNextDue() {
 }
 
 bool HeadlessHost::blocked(const ScheduledSnapshot& s) const {
-  return s.picture && s.at <= now() && frames_ != nullptr && frames_->frameHeld();
+  return s.picture && s.at <= timeline_.now() && frames_ != nullptr && frames_->frameHeld();
 }
 
 Nanos HeadlessHost::clockLimit() const {
@@ -70,8 +70,8 @@ void HeadlessHost::takeDueSnapshots() {
   // of the list: it is looked at afresh after each.
   for (;;) {
     auto it = snapshots_.begin();
-    while (it != snapshots_.end() && it->at <= now() && blocked(*it)) ++it;
-    if (it == snapshots_.end() || it->at > now()) return;
+    while (it != snapshots_.end() && it->at <= timeline_.now() && blocked(*it)) ++it;
+    if (it == snapshots_.end() || it->at > timeline_.now()) return;
     auto take = std::move(it->take);
     snapshots_.erase(it);
     take();
@@ -79,7 +79,7 @@ void HeadlessHost::takeDueSnapshots() {
 }
 
 bool HeadlessHost::advanceTo(Nanos t, bool boundary) {
-  if (std::max(now(), t) < nextDue_) {
+  if (std::max(timeline_.now(), t) < nextDue_) {
     timeline_.moveTo(t);
     return false;
   }
@@ -92,8 +92,8 @@ bool HeadlessHost::advanceAndDeliver(Nanos t, bool boundary) {
   const bool arriving = !stopReached_;
   timeline_.moveTo(std::min(t, clockLimit()));
   if (timeline_.stopReached()) stopReached_ = true;
-  if (playback_ != nullptr && now() >= nextTickAt_) {  // a new base tick has begun
-    const std::uint64_t tick = nanosToBaseTick(now());
+  if (playback_ != nullptr && timeline_.now() >= nextTickAt_) {  // a new base tick has begun
+    const std::uint64_t tick = nanosToBaseTick(timeline_.now());
     nextTickAt_ = baseTickToNanos(tick + 1);
     playback_->advancePlayback(tick);
   }
@@ -106,7 +106,7 @@ bool HeadlessHost::advanceAndDeliver(Nanos t, bool boundary) {
   if (boundary || (arriving && atStop)) takeDueSnapshots();
   if (atStop) {
     const bool pictureWaiting = !snapshots_.empty() && snapshots_.front().at <= timeline_.stopTime();
-    if (!pictureWaiting || now() >= clockLimit()) {
+    if (!pictureWaiting || timeline_.now() >= clockLimit()) {
       updateNextDue();
       throw ProgramStop{};
     }
@@ -115,7 +115,7 @@ bool HeadlessHost::advanceAndDeliver(Nanos t, bool boundary) {
 }
 
 void HeadlessHost::spend(Nanos cost) {
-  const Nanos t = later(now(), cost);
+  const Nanos t = later(timeline_.now(), cost);
   if (t < nextDue_) {
     timeline_.moveTo(t);
     return;
@@ -126,24 +126,24 @@ void HeadlessHost::spend(Nanos cost) {
 void HeadlessHost::stepBoundary() {
   // Compared before the step is added (nextDue_ is never below it), so the
   // common case is one addition to the clock: a dispatch point runs at every step.
-  if (now() < nextDue_ - pacing::kDispatchPoint) {
+  if (timeline_.now() < nextDue_ - pacing::kDispatchPoint) {
     timeline_.step();
     return;
   }
   boundaryWithDue();
 }
 
-void HeadlessHost::boundaryWithDue() { advanceTo(later(now(), pacing::kDispatchPoint), true); }
+void HeadlessHost::boundaryWithDue() { advanceTo(later(timeline_.now(), pacing::kDispatchPoint), true); }
 
 void HeadlessHost::waitUntil(Nanos deadline) {
-  while (now() < deadline) {
-    const Nanos target = std::min(deadline, std::max(now(), nextEvent()));
+  while (timeline_.now() < deadline) {
+    const Nanos target = std::min(deadline, std::max(timeline_.now(), nextEvent()));
     // Nothing scheduled can ever end this wait (a wait for a key with no key
     // left and no stop time): the run is over.
     if (target == kNever) throw ProgramStop{};
     if (advanceTo(target, true)) return;  // a key press: the caller re-checks
   }
-  advanceTo(now(), true);
+  advanceTo(timeline_.now(), true);
 }
 
 }  // namespace vortaki
