@@ -25,6 +25,8 @@ const vortakiPage = (() => {
   // KeyboardEvent.code name: "aim_left = ArrowLeft, KeyZ" (host/web/web_controls.h).
   // A setting not stored has its default; an empty one binds nothing.
   const controlsItem = "vortaki.controls";
+  // The colour marks, a shape on each alien colour: "yes" when on.
+  const marksItem = "vortaki.colourMarks";
   const defaultControls = { aim_left: "ArrowLeft", aim_right: "ArrowRight", fire: "" };
   const search = new URLSearchParams(location.search);
   const testing = search.has("test");
@@ -154,6 +156,29 @@ const vortakiPage = (() => {
     $("mute").textContent = muted ? "sound on" : "sound off";
     say(muted ? "sound off" : "sound on");
   }
+
+  let marks = false;
+  try {
+    marks = localStorage.getItem(marksItem) === "yes";
+  } catch (error) {
+    // No storage: off, as for everyone the first time.
+  }
+  function showMarks() {
+    $("marks").textContent = marks ? "marks off" : "marks on";
+    $("marks").setAttribute("aria-pressed", String(marks));
+  }
+  function setMarks(on) {
+    marks = on;
+    try {
+      localStorage.setItem(marksItem, marks ? "yes" : "no");
+    } catch (error) {
+      // Not kept: for this visit only.
+    }
+    showMarks();
+    // The picture standing still is drawn again with them or without.
+    if (started) Module._web_colour_marks_changed();
+  }
+  showMarks();
 
   // The sound: the game's renderer on the browser's audio thread (sound.js
   // with vortaki-sound.wasm); the game's thread sends it the speaker's
@@ -420,6 +445,7 @@ const vortakiPage = (() => {
     full: toggleFullscreen,
     pause: () => setPaused(!paused),
     mute: () => setMuted(!muted),
+    marks: () => setMarks(!marks),
     keys: () => (form.hidden ? openControls() : closePanels()),
     "help-button": () => (help.hidden ? openHelp() : closePanels()),
     "help-close": closePanels,
@@ -479,6 +505,7 @@ const vortakiPage = (() => {
     },
     toggleFullscreen,
     controls: () => controlsText(currentControls()),
+    colourMarks: () => marks,
     soundChange(frame, freqHz) { if (soundPort) soundPort.postMessage([frame, freqHz]); },
     ended() { ended = true; },
   };

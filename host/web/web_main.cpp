@@ -19,7 +19,9 @@
 #include "host/web/web_audio.h"
 #include "host/web/web_controls.h"
 #include "host/web/web_host.h"
+#include "host/picture/colour_marks.h"
 #include "host/picture/fit.h"
+#include "host/picture/overlay.h"
 #include "host/picture/picture.h"
 #include "host/web/web_keys.h"
 #include "services/machine.h"
@@ -46,6 +48,8 @@ EM_JS(char*, pageControls, (), {
   stringToUTF8(text, out, size);
   return out;
 });
+// Whether the player has the colour marks on (kept by the page).
+EM_JS(int, pageColourMarks, (), { return vortakiPage.colourMarks() ? 1 : 0; });
 EM_JS(void, pageSoundChange, (double frame, int freqHz), { vortakiPage.soundChange(frame, freqHz); });
 
 namespace vortaki {
@@ -101,6 +105,13 @@ void draw(const Frame& frame) {
   pixels.resize(static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(picture.height));
   const PixelRows rows{reinterpret_cast<std::uint8_t*>(pixels.data()), kScreenWidth * 4, kScreenWidth, picture.height};
   drawPicture(picture, rows, 1);
+  if (pageColourMarks() != 0) {
+    // Over the canvas's own pixels, never into the frame.
+    static Overlay marks;
+    marks.clear();
+    drawColourMarks(frame, marks);
+    if (!marks.empty()) composeOverlay(marks, rows, PictureRect{});
+  }
   pageDraw(rows.pixels, kScreenWidth, picture.height);
 }
 
@@ -164,6 +175,11 @@ EMSCRIPTEN_KEEPALIVE void web_pause(int paused) { page.setPaused(paused != 0); }
 
 // The player saved other key bindings.
 EMSCRIPTEN_KEEPALIVE void web_controls_changed() { readBindings(); }
+
+// The player switched the colour marks: the picture shown, drawn again.
+EMSCRIPTEN_KEEPALIVE void web_colour_marks_changed() {
+  if (host != nullptr && host->presentedAt() >= 0) draw(host->presented());
+}
 
 EMSCRIPTEN_KEEPALIVE void web_audio_open() { audio.open(); }
 EMSCRIPTEN_KEEPALIVE void web_audio_follow(double renderedFrame) {

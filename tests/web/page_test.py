@@ -1,6 +1,7 @@
 """The game on its web page in headless Chromium, one page session from the
-start card to a landed shot: what the page shows and sounds must be what the
-replay tool's headless game shows and sounds at the same emulated moments.
+start card to a landed shot and a flight with the colour marks on: what the
+page shows and sounds must be what the replay tool's headless game shows and
+sounds at the same emulated moments, the marks aside.
 
     page_test.py BUILD_WEB_DIR REPLAY_TOOL
 """
@@ -23,6 +24,116 @@ CLOCK = "12:00:00.00"
 SETTLED_MENU = 12.0   # emulated seconds: the title has slid in and its credits are done
 PULSING = 5           # the menu's pulsing attribute
 ARGS = {}
+
+
+def read_png_rgb(path):
+    """The pixels of an 8-bit RGB PNG as the replay tool writes it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunk)
+            assert (depth, colour, interlace) == (8, 2, 0), "not 8-bit RGB"
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    out, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 3] if x >= 3 else 0
+            b = previous[x]
+            c = previous[x - 3] if x >= 3 else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        out += line
+        previous = line
+    return width, height, bytes(out)
+
+
+def after_rest(samples, rest=24000):
+    """Where the sound starts again after its first half second of silence."""
+    silent = 0
+    for i, v in enumerate(samples):
+        if v == 0:
+            silent += 1
+        elif silent >= rest and i > rest:
+            return i
+        else:
+            silent = 0
+    return None
+
+
+def notes(samples, start, count):
+    """The first `count` runs of sound from `start` on, as [begin, end) pairs."""
+    found, i = [], start
+    while len(found) < count and i < len(samples):
+        while i < len(samples) and samples[i] == 0:
+            i += 1
+        begin = i
+        while i < len(samples) and samples[i] != 0:
+            i += 1
+        if i >= len(samples):
+            break  # cut off by the end of the capture
+        found.append((begin, i))
+    return found
+
+
+def latency(sound, frame, emulated_ms):
+    """How long after its emulated time the audio frame `frame` was rendered
+    (handed to Web Audio: between the last report before it and the first
+    after) and heard (by the browser's output timestamp)."""
+    at = sound["origin"] + emulated_ms
+    log = sound["renderLog"]
+    after = next((i for i, (_, rendered) in enumerate(log) if rendered > frame), None)
+    if after is None or after == 0:
+        return "frame %d outside the page's log of rendering" % frame
+    heard_frame, heard_time = sound["heard"]
+    heard = heard_time + (frame - heard_frame) * 1000 / 48000 - at
+    return "rendered %.1f - %.1f ms after its emulated time, heard %.1f ms after it; %d changes came late, " \
+        "the closest %.1f ms before its frame; %s underruns" % (
+            log[after - 1][0] - at, log[after][0] - at, heard, sound["late"], sound["closest"] / 48, sound["underruns"])
+
+
+# The default palette's colours as the canvas shows them (6-bit levels to 8 bits).
+PALETTE = [tuple(round(level * 255 / 63) for level in rgb) for rgb in (
+    (0, 0, 0), (0, 0, 42), (0, 42, 0), (0, 42, 42), (42, 0, 0), (42, 0, 42), (42, 21, 0), (42, 42, 42),
+    (21, 21, 21), (21, 21, 63), (21, 63, 21), (21, 63, 63), (63, 21, 21), (63, 21, 63), (63, 63, 21), (63, 63, 63))]
+PALETTE_RGBA = [bytes(rgb) + b"\xff" for rgb in PALETTE]
+# The mark of green (attribute 2), the one colour of the first stage: a white
+# bar 11 x 3 in a black frame, centred on the alien's middle, 13 x 13 in all.
+MARK = 13
+GREEN_MARK = {(x, y): (255, 255, 255) if 1 <= x <= 11 and 5 <= y <= 7 else (0, 0, 0)
+              for x in range(13) for y in range(4, 9)}
+
+
+def faces(attributes):
+    """The middles and colours of the intact alien faces: two pupils, white
+    with black left, right, above and below, 20 pixels apart."""
+    def pupil(x, y):
+        return attributes[y * 640 + x] == 15 and all(attributes[(y + dy) * 640 + x + dx] == 0
+                                                     for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
+    found = []
+    for i in range(640 * 470):
+        if attributes[i] != 15:
+            continue
+        x, y = i % 640 - 10, i // 640 - 10
+        if 0 < x and x + 40 < 640 and 0 < y and y + 40 < 480 and pupil(x + 10, y + 10) and pupil(x + 30, y + 10):
+            found.append((x + 20, y + 20, attributes[(y + 20) * 640 + x + 20]))
+    return found
 
 
 def read_png_rgb(path):
@@ -375,6 +486,64 @@ class WebPage(unittest.TestCase):
                     rgba[4 * ((y // factor) * 640 + x // factor):4 * ((y // factor) * 640 + x // factor) + 3])
         self.assertEqual(wrong, 0, "the enlarged picture is not the picture's pixels")
         self.browser.call("Emulation.clearDeviceMetricsOverride")
+
+    def marked_picture(self):
+        """The canvas against the frame it shows: every alien carries the green
+        mark at its middle, and every other pixel is the frame's own colour.
+        Returns the aliens' middles."""
+        at, width, height, rgba, attributes = self.picture()
+        self.assertEqual((width, height), (640, 480))
+        middles = [(x, y) for x, y, colour in faces(attributes) if colour == 2]
+
+        def marked_at(x, y):
+            def at(i):
+                return tuple(rgba[4 * i:4 * i + 3])
+            return all(at((y - MARK // 2 + dy) * 640 + x - MARK // 2 + dx) == rgb for (dx, dy), rgb in GREEN_MARK.items())
+        # The cannon, green since it was last aimed, carries the mark at its aim
+        # point, somewhere on the path y = 440 + |x - 360|.
+        cannon = [(x, 440 + abs(x - 360)) for x in range(331, 390) if marked_at(x, 440 + abs(x - 360))]
+        self.assertEqual(len(cannon), 1, "the cannon's mark, not once")
+        expected = bytearray(b"".join(PALETTE_RGBA[a] for a in attributes))
+        for x, y in middles + cannon:
+            for (dx, dy), rgb in GREEN_MARK.items():
+                i = 4 * ((y - MARK // 2 + dy) * 640 + x - MARK // 2 + dx)
+                expected[i:i + 3] = bytes(rgb)
+        wrong = [i // 4 for i in range(0, len(expected), 4) if expected[i:i + 4] != rgba[i:i + 4]] \
+            if expected != rgba else []
+        self.assertEqual(wrong[:3], [], "picture at %s s: %d pixels are not the frame's or its marks'" % (
+            seconds(at), len(wrong)))
+        return middles
+
+    def test_7a_colour_marks_follow_every_alien_and_are_kept_in_the_browser(self):
+        self.assertEqual(self.browser.evaluate("document.getElementById('marks').textContent"), "marks on")
+        self.browser.evaluate("document.getElementById('marks').click()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('vortaki.colourMarks')"), "yes")
+        self.assertEqual(self.browser.evaluate("document.getElementById('marks').textContent"), "marks off")
+        # The picture standing still is drawn again, marked: the grid's aliens and the green cannon.
+        grid = self.marked_picture()
+        self.assertGreater(len(grid), 0)
+        # A shot: pictures of its flight, each marked exactly where the alien is.
+        self.press("Space", " ", " ", 32, "space")
+        flying = set()
+        deadline = time.monotonic() + 30
+        while len(flying) < 2 and time.monotonic() < deadline:
+            for x, y in self.marked_picture():
+                if (x - 200) % 40 or (y + 20) % 40:
+                    flying.add((x, y))
+        self.assertGreaterEqual(len(flying), 2, "the flight was not seen in two places")
+        self.wait_emulated(self.keys[-1][0] + 2e9)
+        self.marked_picture()
+        # Off again: the page shows the replay's picture, byte for byte.
+        self.browser.evaluate("document.getElementById('marks').click()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('vortaki.colourMarks')"), "no")
+        self.assertSameAsReplay(self.keys, what="with the marks off")
+        self.browser.evaluate("document.getElementById('marks').click()")
+
+    def test_7b_the_page_opens_with_the_marks_the_player_left_on(self):
+        self.browser.call("Page.reload")
+        self.browser.wait_for("vortakiPage.test.state().ready", timeout=30)
+        self.assertEqual(self.browser.evaluate("document.getElementById('marks').textContent"), "marks off")
+        self.assertEqual(self.browser.evaluate("vortakiPage.colourMarks()"), True)
 
     def test_8_the_page_starts_without_the_network_after_one_visit(self):
         self.browser.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)")
