@@ -7,18 +7,29 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <vector>
 
 #include "host/png/png_writer.h"
 #include "host/picture/picture.h"
+#include "host/window/user_dirs.h"
 
 namespace vortaki {
 
 std::string picturesFolder() {
+  const char* homeVariable = std::getenv("HOME");
+  const std::string home = homeVariable != nullptr && homeVariable[0] == '/' ? homeVariable : "";
+  if (const std::string file = userDirsFile(); !file.empty()) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (const std::optional<std::string> named = userDirFromText(text.str(), "XDG_PICTURES_DIR", home)) return *named;
+  }
   const char* pictures = std::getenv("XDG_PICTURES_DIR");
   if (pictures != nullptr && pictures[0] == '/') return pictures;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return std::string(home) + "/Pictures";
+  if (!home.empty()) return home + "/Pictures";
   return "";
 }
 

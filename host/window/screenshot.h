@@ -10,7 +10,8 @@
 
 namespace vortaki {
 
-// $XDG_PICTURES_DIR, else ~/Pictures; empty when neither is known.
+// The pictures folder user-dirs.dirs names (as `xdg-user-dir PICTURES` says
+// it), else $XDG_PICTURES_DIR, else ~/Pictures; empty when none is known.
 std::string picturesFolder();
 
 // "vortaki-YYYYMMDD-HHMMSS.png" for the local time `when`.
