@@ -3,6 +3,9 @@
 // and it decides what the keypad keys type from then on.
 #include "host/recording/key_script.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -102,7 +105,10 @@ KeyScript readKeyScript(std::istream& in, const std::string& source) {
 
 KeyScript readKeyScriptFile(const std::string& path, const std::string& prefix) {
   std::ifstream file(path);
-  if (!file) throw UsageError(prefix + "cannot open " + replay::quoted(path));
+  // The whole path the player gave, and why.
+  if (!file) throw UsageError(prefix + "cannot read " + path + ": " + std::strerror(errno));
+  // A folder opens, and fails only at the first read, with no reason told.
+  if (std::filesystem::is_directory(path)) throw UsageError(prefix + "cannot read " + path + ": " + std::strerror(EISDIR));
   return readKeyScript(file, path);
 }
 

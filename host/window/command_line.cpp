@@ -69,8 +69,19 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args, const std::vector<OptionRow>& table) {
   ParsedCommandLine parsed;
+  bool options = true;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // "--" ends the options; the game takes no other argument, so whatever
+    // follows it is unexpected, an option's name included.
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (!options) {
+      parsed.error = "unexpected argument " + quoted(arg);
+      return parsed;
+    }
     std::string name = arg;
     std::string value;
     bool hasValue = false;
@@ -114,10 +125,17 @@ std::string usageText() {
     left.resize(left.size() < 22 ? 22 : left.size() + 1, ' ');
     text += left + row.help + "\n";
   }
-  text += "\nExit status: 0 after play, 1 when the game cannot start, 2 for a bad option.\n";
+  text += "\nKeys: Left and Right or keypad 4 and 6 aim, space fires, the digits choose on the menu.\n"
+          "The arrows send the keypad's keys as with Num Lock off, so they never type a digit;\n"
+          "aim_left and aim_right in ~/.config/vortaki/vortaki.ini replace them (empty: the\n"
+          "keypad alone). Alt+Enter full screen, Alt+M sound, Alt+S screenshot, Pause pause.\n"
+          "\nExit status: 0 after play, 1 when the game cannot start, 2 for a bad option\n"
+          "or a file given to --record or --play that cannot be used.\n";
   return text;
 }
 
 std::string versionText() { return std::string("vortaki ") + kVersion + "\n"; }
+
+std::string badCommandLineText(const std::string& error) { return "vortaki: " + error + "\nTry 'vortaki --help'.\n"; }
 
 }  // namespace vortaki

@@ -51,4 +51,8 @@ std::string usageText();
 // "vortaki 1.0.0\n"
 std::string versionText();
 
+// What a command line the game cannot take prints: the error in one line,
+// then where the usage is, not the usage itself.
+std::string badCommandLineText(const std::string& error);
+
 }  // namespace vortaki

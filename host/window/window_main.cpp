@@ -306,15 +306,17 @@ Settings readSettings(const CommandLine& options) {
 }
 
 // What the command line asks of the game's keys: a recording to show, a
-// file to record into. Not 0 (an exit status, after a message) when it cannot be done.
+// file to record into, and the start clock. Not 0 (an exit status, after a
+// message) when it cannot be done.
 struct KeysPlan {
   std::vector<TimedKey> script;
-  std::optional<TimeOfDay> clock;
+  TimeOfDay clock;
   std::optional<Nanos> stopAt;
   std::unique_ptr<RecordingFile> recording;
 };
 
 int planKeys(const CommandLine& options, KeysPlan& plan) {
+  plan.clock = localTimeOfDay();
   if (!options.playFile.empty()) {
     try {
       const replay::KeyScript script = replay::readKeyScriptFile(options.playFile, "--play: ");
@@ -327,6 +329,18 @@ int planKeys(const CommandLine& options, KeysPlan& plan) {
     }
   }
   return 0;
+}
+
+// --record: started once the display is known to be there (so a game that
+// cannot start leaves an older file at the path alone), and before the
+// window opens: a game that cannot be kept is not played only to be lost.
+int startRecording(const CommandLine& options, KeysPlan& plan) {
+  if (options.recordFile.empty()) return 0;
+  std::string error;
+  plan.recording = RecordingFile::start(options.recordFile, plan.clock, error);
+  if (plan.recording) return 0;
+  std::fprintf(stderr, "vortaki: --record: cannot record into %s\n", error.c_str());
+  return kExitUsage;
 }
 
 int runWindow(const CommandLine& options, const Settings& settings) {
@@ -348,6 +362,10 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     return 1;
   }
   exitWhenDisplayGoes();
+  if (const int status = startRecording(options, plan); status != 0) {
+    SDL_Quit();
+    return status;
+  }
   int status = 0;
   {
     RealClock clock;
@@ -362,22 +380,20 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     audio.setVolume(settings.volume);
     audio.setPlayerMute(settings.mute);
     const std::time_t startedAt = std::time(nullptr);
-    const TimeOfDay start = plan.clock.value_or(localTimeOfDay());
+    const TimeOfDay start = plan.clock;
     WindowHost host(clock, audio, start);
     if (!options.playFile.empty()) host.playKeys(std::move(plan.script));
     if (plan.stopAt) host.stopAt(*plan.stopAt);
-    std::string recordPath = options.recordFile;
-    if (recordPath.empty() && options.playFile.empty() && settings.record) {
+    // `record = yes` keeps every game it can; one it cannot costs a warning, not the game.
+    if (!plan.recording && options.playFile.empty() && settings.record) {
       std::string error;
       const std::string dir = recordingsDirectory(error);
-      if (!dir.empty()) recordPath = newRecordingPath(dir, startedAt);
       if (!error.empty()) std::fprintf(stderr, "vortaki: %s; not recording\n", error.c_str());
-      if (!dir.empty()) pruneRecordings(dir, kRecordingsKept - 1);
-    }
-    if (!recordPath.empty()) {
-      std::string error;
-      plan.recording = RecordingFile::start(recordPath, start, error);
-      if (!plan.recording) std::fprintf(stderr, "vortaki: cannot record: %s\n", error.c_str());
+      if (!dir.empty()) {
+        pruneRecordings(dir, kRecordingsKept - 1);
+        plan.recording = RecordingFile::start(newRecordingPath(dir, startedAt), start, error);
+        if (!plan.recording) std::fprintf(stderr, "vortaki: cannot record: %s\n", error.c_str());
+      }
     }
     const std::unique_ptr<LatencyTrace> trace = LatencyTrace::fromEnvironment();
     host.traceKeys(trace.get());
@@ -419,7 +435,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
 int main(int argc, char** argv) {
   const vortaki::ParsedCommandLine parsed = vortaki::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "vortaki: %s\n%s", parsed.error.c_str(), vortaki::usageText().c_str());
+    std::fputs(vortaki::badCommandLineText(parsed.error).c_str(), stderr);
     return vortaki::kExitUsage;
   }
   if (parsed.options.help) {

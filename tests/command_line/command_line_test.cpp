@@ -30,6 +30,9 @@ TEST(CommandLine, TakesOrRefusesEachArgumentList) {
       {"stray argument", {"game.bas"}, false, false, "unexpected argument 'game.bas'"},
       {"value on a switch", {"--help=yes"}, false, false, "--help takes no value"},
       {"bad one after a good one", {"--help", "--fly"}, true, false, "unknown option '--fly'"},
+      {"-- ends the options", {"--version", "--"}, false, true, ""},
+      {"an option after --", {"--", "--help"}, false, false, "unexpected argument '--help'"},
+      {"a second --", {"--", "--"}, false, false, "unexpected argument '--'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

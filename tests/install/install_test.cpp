@@ -92,17 +92,23 @@ struct OptionCase {
 };
 
 TEST(Install, HelpVersionAndUnknownOptions) {
-  const std::string version = std::string("vortaki ") + vortaki::kVersion + "\n";
+  const std::string version = std::string(" ") + vortaki::kVersion + "\n";
+  const std::string tryGame = "Try 'vortaki --help'.\n", tryReplay = "Try 'vortaki-replay --help'.\n";
   const OptionCase cases[] = {
       {"game --help", "vortaki", "--help", 0, "usage: vortaki ", ""},
       {"game -h", "vortaki", "-h", 0, "usage: vortaki ", ""},
-      {"game --version", "vortaki", "--version", 0, version, ""},
-      {"game unknown option", "vortaki", "--fly", 2, "", "vortaki: unknown option '--fly'\nusage: vortaki "},
-      {"game stray argument", "vortaki", "x", 2, "", "vortaki: unexpected argument 'x'\nusage: vortaki "},
+      {"game --version", "vortaki", "--version", 0, "vortaki" + version, ""},
+      {"game unknown option", "vortaki", "--fly", 2, "", "vortaki: unknown option '--fly'\n" + tryGame},
+      {"game stray argument", "vortaki", "x", 2, "", "vortaki: unexpected argument 'x'\n" + tryGame},
+      {"game: an option after --", "vortaki", "-- --help", 2, "", "vortaki: unexpected argument '--help'\n" + tryGame},
+      {"game: -- then an option's bad value", "vortaki", "--scale 9 --", 2, "", "vortaki: --scale: '9' is not a whole number from 0 to 8\n" + tryGame},
       {"replay --help", "vortaki-replay", "--help", 0, "usage: vortaki-replay ", ""},
-      {"replay --version", "vortaki-replay", "--version", 0, version, ""},
-      {"replay unknown option", "vortaki-replay", "--fly", 2, "", "vortaki-replay: unknown option '--fly'\nusage: vortaki-replay "},
-      {"replay bad value", "vortaki-replay", "--until soon", 2, "", "vortaki-replay: --until: expected a number"},
+      {"replay --version", "vortaki-replay", "--version", 0, "vortaki-replay" + version, ""},
+      {"replay unknown option", "vortaki-replay", "--fly", 2, "", "vortaki-replay: unknown option '--fly'\n" + tryReplay},
+      {"replay bad value", "vortaki-replay", "--until soon", 2, "",
+       "vortaki-replay: --until: expected a number of seconds, 0 or more, got 'soon'\n" + tryReplay},
+      {"replay: an argument after --", "vortaki-replay", "-- --help", 2, "", "vortaki-replay: unexpected argument '--help'\n" + tryReplay},
+      {"replay --version --", "vortaki-replay", "--version --", 0, "vortaki-replay" + version, ""},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,10 +116,8 @@ TEST(Install, HelpVersionAndUnknownOptions) {
     const Ran ran = runShell("env -u DISPLAY -u WAYLAND_DISPLAY " + installedRoot() + "/games/" + c.program + " " + c.args);
     EXPECT_EQ(ran.status, c.status);
     EXPECT_EQ(ran.out.rfind(c.out, 0), 0u) << ran.out;
-    EXPECT_EQ(ran.err.rfind(c.err, 0), 0u) << ran.err;
-    if (c.err.empty()) {
-      EXPECT_EQ(ran.err, "");
-    }
+    if (c.status == 0) EXPECT_EQ(ran.err, "");
+    else EXPECT_EQ(ran.err, c.err) << "one line and where the usage is";
   }
 }
 

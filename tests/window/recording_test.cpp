@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "tests/support/x_session.h"
 
 namespace {
@@ -348,3 +350,45 @@ TEST(PlayARecording, AScriptThatDoesNotParseGetsTheReplayToolsMessageAndStatusTw
 }
 
 }  // namespace
+
+// --record onto a path that cannot be made, or --play of a file that cannot be
+// read: one line naming the file and why, status 2, and no window ever made
+// (the X server tells every window made on its screen).
+TEST_F(RecordingInXvfb, AFileThatCannotBeUsedEndsTheGameBeforeAnyWindowExists) {
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+  XSync(x, False);
+  const fs::path missing = dir_ / "missing" / "game.keys";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--record", missing.string()}, "vortaki: --record: cannot record into " + missing.string() + ": No such file or directory\n"},
+      {{"--record", dir_.string()}, "vortaki: --record: cannot record into " + dir_.string() + ": Is a directory\n"},
+      {{"--play", missing.string()}, "vortaki: --play: cannot read " + missing.string() + ": No such file or directory\n"},
+      {{"--play", dir_.string()}, "vortaki: --play: cannot read " + dir_.string() + ": Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), VORTAKI_BINARY_DIR "/vortaki");
+    const fs::path output = dir_ / "output.txt";
+    const pid_t game = spawnProcess(args, {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                                           "XDG_CONFIG_HOME=" + (dir_ / "config").string()},
+                                    output.string());
+    ASSERT_GT(game, 0);
+    EXPECT_EQ(waitExit(game, 10'000ms), 2);
+    EXPECT_EQ(readFile(output), c.message);
+  }
+  XSync(x, False);
+  int made = 0;
+  while (XPending(x) > 0) {
+    XEvent event;
+    XNextEvent(x, &event);
+    made += event.type == CreateNotify;
+  }
+  XCloseDisplay(x);
+  EXPECT_EQ(made, 0) << "a window was made";
+  EXPECT_FALSE(fs::exists(missing.parent_path())) << "the missing folder was made";
+}

@@ -88,7 +88,7 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
       return kExitDone;
     }
     if (options.version) {
-      out << "vortaki " << kVersion << '\n';
+      out << "vortaki-replay " << kVersion << '\n';
       return kExitDone;
     }
     checkOutputPaths(options);
@@ -97,12 +97,9 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
     if (keys.clock && !options.clockGiven) options.clock = *keys.clock;
     // And it stops where its game was stopped, unless --until says otherwise.
     if (keys.stoppedAt && !options.untilGiven) options.until = *keys.stoppedAt;
-  } catch (const UnknownOption& e) {
-    // Not an option of the tool at all: what it takes follows.
-    err << kTool << e.what() << '\n' << kUsage;
-    return kExitUsage;
   } catch (const UsageError& e) {
-    err << kTool << e.what() << "\n(try --help)\n";
+    // One line that names what is wrong, and where the usage is.
+    err << kTool << e.what() << "\nTry 'vortaki-replay --help'.\n";
     return kExitUsage;
   }
 

@@ -23,6 +23,7 @@ const char* const kUsage =
     "  --wav FILE           everything the speaker sounded, 48000 Hz mono 16-bit\n"
     "  --help               this text\n"
     "  --version            the version\n"
+    "  --                   the end of the options\n"
     "\n"
     "Keys: a printable character, space enter esc tab backspace, kp0..kp9,\n"
     "left right up down home end pgup pgdn ins del, f1..f12, shift ctrl alt, numlock.\n"
@@ -50,6 +51,11 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
   ReplayOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // "--" ends the options; the tool takes no other argument.
+    if (arg == "--") {
+      if (i + 1 < args.size()) throw UsageError("unexpected argument " + replay::quoted(args[i + 1]));
+      break;
+    }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
       continue;
@@ -58,7 +64,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
       options.version = true;
       continue;
     }
-    if (arg.rfind("--", 0) != 0) throw UnknownOption("unexpected argument " + replay::quoted(arg));
+    if (arg.rfind("--", 0) != 0) throw UsageError("unexpected argument " + replay::quoted(arg));
 
     std::string name = arg;
     std::optional<std::string> value;
@@ -68,7 +74,7 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
     }
     const bool known = name == "--clock" || name == "--keys" || name == "--until" || name == "--png" ||
                        name == "--state" || name == "--wav";
-    if (!known) throw UnknownOption("unknown option " + replay::quoted(name));
+    if (!known) throw UsageError("unknown option " + replay::quoted(name));
     if (!value) {
       if (i + 1 >= args.size()) throw UsageError(name + ": missing value");
       value = args[++i];

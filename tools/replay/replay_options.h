@@ -33,12 +33,6 @@ struct ReplayOptions {
   bool version = false;
 };
 
-// An argument that is no option of the tool (a UsageError, shown with the usage).
-class UnknownOption : public UsageError {
- public:
-  using UsageError::UsageError;
-};
-
 // Throws UsageError naming the option for anything it cannot take.
 ReplayOptions parseOptions(const std::vector<std::string>& args);
 
