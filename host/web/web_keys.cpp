@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "host/keys/pc_keyboard.h"
 #include "services/code_page_437.h"
 
 namespace vortaki {
@@ -16,7 +17,8 @@ struct CodeEntry {
   bool extended;
 };
 
-// The physical keys of a PC keyboard by their KeyboardEvent.code names.
+// The physical keys of a PC keyboard by their KeyboardEvent.code names, by
+// their scan codes in the keyboard's table.
 constexpr std::array kCodes = {
     CodeEntry{"Escape", 0x01, false},      CodeEntry{"Digit1", 0x02, false},      CodeEntry{"Digit2", 0x03, false},
     CodeEntry{"Digit3", 0x04, false},      CodeEntry{"Digit4", 0x05, false},      CodeEntry{"Digit5", 0x06, false},
@@ -62,14 +64,6 @@ const CodeEntry* entryOf(std::string_view code) {
   return nullptr;
 }
 
-bool isModifier(std::string_view code) {
-  for (std::string_view m : {"ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft", "AltRight",
-                             "MetaLeft", "MetaRight", "CapsLock", "NumLock", "ScrollLock"}) {
-    if (code == m) return true;
-  }
-  return false;
-}
-
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // The one character a key value names ("a", "4", "é"), 0 for a named key
@@ -95,29 +89,11 @@ char keypadDigit(std::string_view code) {
 std::optional<KeyEvent> pcPressOf(const PageKey& key) {
   const CodeEntry* entry = entryOf(key.code);
   if (entry == nullptr) return std::nullopt;
-  KeyEvent press{entry->scanCode, entry->extended, 0, false};
-  if (isModifier(key.code)) {
-    press.modifierOnly = true;
-    return press;
-  }
-  // Keys whose character the BIOS fixes, whatever the layout.
-  if (key.code == "Enter" || key.code == "NumpadEnter") press.character = '\r';
-  else if (key.code == "Escape") press.character = 27;
-  else if (key.code == "Tab") press.character = 9;
-  else if (key.code == "Backspace") press.character = 8;
-  else if (entry->extended && key.code != "NumpadDivide") press.character = 0;  // the cursor block never types
-  else if (startsWith(key.code, "F") && key.code.size() <= 3) press.character = 0;  // F1..F12
-  else if (key.ctrl && !key.alt && key.code.size() == 4 && startsWith(key.code, "Key")) {
-    press.character = static_cast<char>(1 + (key.code[3] - 'A'));  // Ctrl+A = 1 ...
-  } else if (const char digit = keypadDigit(key.code); digit != 0) {
-    // The browser applies Num Lock to `key`; the modifier state stands in
-    // when a browser names the key some other way.
-    const char typed = typedCharacter(key.key);
-    press.character = typed != 0 ? typed : (key.numLock ? digit : 0);
-  } else {
-    press.character = typedCharacter(key.key);
-  }
-  return press;
+  const PcKey* pc = pcKeyAt(entry->scanCode, entry->extended);
+  if (pc == nullptr) return std::nullopt;
+  // The browser applies Shift and Num Lock to `key`; the modifier state
+  // stands in when a browser names a keypad key some other way.
+  return pcPress(*pc, PcModifiers{false, key.ctrl, key.alt, key.numLock}, typedCharacter(key.key));
 }
 
 bool isFullscreenToggle(const PageKey& key) {

@@ -2,6 +2,7 @@
 #include "host/window/window_keys.h"
 
 #include <cstring>
+#include <optional>
 
 #include "services/code_page_437.h"
 
@@ -9,76 +10,15 @@ namespace vortaki {
 
 namespace {
 
-constexpr PcKey plain(std::uint8_t code) { return {code, false}; }
-constexpr PcKey prefixed(std::uint8_t code) { return {code, true}; }
+struct Scan {
+  std::uint8_t code;
+  bool extended;
+};
+constexpr Scan plain(std::uint8_t code) { return {code, false}; }
+constexpr Scan prefixed(std::uint8_t code) { return {code, true}; }
 
-}  // namespace
-
-bool isModifierKey(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT:
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
-    case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
-      return true;
-    default:
-      return false;
-  }
-}
-
-namespace {
-
-// Keys whose character the BIOS fixes, whatever the layout; SDL sends no
-// text event for them.
-char fixedCharacter(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return '\r';
-    case SDL_SCANCODE_ESCAPE: return 27;
-    case SDL_SCANCODE_TAB: return 9;
-    case SDL_SCANCODE_BACKSPACE: return 8;
-    default: return 0;
-  }
-}
-
-// Keys that never type: function keys and the cursor block.
-bool neverTypes(SDL_Scancode s, const PcKey& pc) {
-  if (pc.extended) return s != SDL_SCANCODE_KP_DIVIDE;
-  return (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12);
-}
-
-// The keypad's character with Num Lock on, 0 for none.
-char keypadCharacter(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_KP_0: return '0';
-    case SDL_SCANCODE_KP_1: return '1';
-    case SDL_SCANCODE_KP_2: return '2';
-    case SDL_SCANCODE_KP_3: return '3';
-    case SDL_SCANCODE_KP_4: return '4';
-    case SDL_SCANCODE_KP_5: return '5';
-    case SDL_SCANCODE_KP_6: return '6';
-    case SDL_SCANCODE_KP_7: return '7';
-    case SDL_SCANCODE_KP_8: return '8';
-    case SDL_SCANCODE_KP_9: return '9';
-    case SDL_SCANCODE_KP_PERIOD: return '.';
-    default: return 0;
-  }
-}
-
-// Keypad operators type whatever Num Lock says.
-char keypadOperator(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_KP_MULTIPLY: return '*';
-    case SDL_SCANCODE_KP_MINUS: return '-';
-    case SDL_SCANCODE_KP_PLUS: return '+';
-    case SDL_SCANCODE_KP_DIVIDE: return '/';
-    default: return 0;
-  }
-}
-
-}  // namespace
-
-std::optional<PcKey> pcKeyOf(SDL_Scancode s) {
+// The scan code of an SDL key, in SDL's names.
+std::optional<Scan> scanOf(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
     // A..Z in scan-code order of the three letter rows.
     static constexpr std::uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
@@ -152,6 +92,18 @@ std::optional<PcKey> pcKeyOf(SDL_Scancode s) {
   }
 }
 
+}  // namespace
+
+const PcKey* pcKeyOf(SDL_Scancode s) {
+  const std::optional<Scan> scan = scanOf(s);
+  return scan ? pcKeyAt(scan->code, scan->extended) : nullptr;
+}
+
+bool isModifierKey(SDL_Scancode s) {
+  const PcKey* pc = pcKeyOf(s);
+  return pc != nullptr && pc->kind == PcKeyKind::Modifier;
+}
+
 bool isFullscreenToggle(SDL_Scancode scancode, Uint16 mod) {
   return (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0;
 }
@@ -190,35 +142,19 @@ void KeyTranslator::keyDown(SDL_Scancode scancode, Uint16 mod, bool textActive) 
     keepCharacter_ = true;
     return;
   }
-  const std::optional<PcKey> pc = pcKeyOf(scancode);
-  if (!pc) return;  // a key the PC had not: only its text, if any, reaches the game
-  KeyEvent key{pc->scanCode, pc->extended, 0, false};
-  if (isModifierKey(scancode)) {
-    key.modifierOnly = true;
+  const PcKey* pc = pcKeyOf(scancode);
+  if (pc == nullptr) return;  // a key the PC had not: only its text, if any, reaches the game
+  // While text events come, the character comes in the one right behind
+  // (Num Lock as SDL last read it may be stale, so the text decides); this
+  // is what the key types when none comes.
+  const PcModifiers modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                              !textActive && (mod & KMOD_NUM) != 0};
+  const KeyEvent key = pcPress(*pc, modifiers, textActive ? std::optional<char>('\0') : std::nullopt);
+  if (pc->kind == PcKeyKind::Modifier || pc->kind == PcKeyKind::Fixed || pc->kind == PcKeyKind::Silent) {
     emit(key);
     return;
   }
-  if (const char c = fixedCharacter(scancode); c != 0) {
-    key.character = c;
-    emit(key);
-    return;
-  }
-  if (neverTypes(scancode, *pc)) {
-    emit(key);
-    return;
-  }
-  // The character, if any, comes in the text event right behind; this is what
-  // the key types when none comes.
-  char fallback = 0;
-  const bool ctrl = (mod & KMOD_CTRL) != 0 && (mod & KMOD_ALT) == 0;
-  if (ctrl && scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-    fallback = static_cast<char>(1 + (scancode - SDL_SCANCODE_A));  // Ctrl+A = 1 ...
-  } else if (!textActive) {
-    // No text events at all: Num Lock's state as SDL last read it.
-    if (scancode == SDL_SCANCODE_SPACE) fallback = ' ';
-    if (const char k = keypadCharacter(scancode); k != 0 && (mod & KMOD_NUM) != 0) fallback = k;
-    if (const char op = keypadOperator(scancode); op != 0) fallback = op;
-  }
+  const char fallback = key.character;
   pending_ = key;
   fallback_ = fallback;
   keepCharacter_ = false;

@@ -14,16 +14,13 @@
 
 #include "seam/game_key.h"
 #include "seam/key_event.h"
+#include "host/keys/pc_keyboard.h"
 
 namespace vortaki {
 
-// The PC scan code (set 1) of an SDL key, and whether it comes with the
-// 0xE0 prefix. Empty for keys the PC keyboard did not have.
-struct PcKey {
-  std::uint8_t scanCode;
-  bool extended;
-};
-std::optional<PcKey> pcKeyOf(SDL_Scancode scancode);
+// The PC key (host/keys/pc_keyboard.h) of an SDL key; null for keys the PC
+// keyboard did not have.
+const PcKey* pcKeyOf(SDL_Scancode scancode);
 
 class KeyTranslator {
  public:

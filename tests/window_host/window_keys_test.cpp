@@ -34,6 +34,8 @@ TEST(WindowKeys, EachKeyDownGivesOnePressAsThePcKeyboardWould) {
       {"keypad 4, stale KMOD_NUM, no text", SDL_SCANCODE_KP_4, KMOD_NUM, true, nullptr, {0x4B, false, 0, false}},
       {"keypad 4, stale Num Lock off, text", SDL_SCANCODE_KP_4, KMOD_NONE, true, "4", {0x4B, false, '4', false}},
       {"keypad 6, no text events, Num Lock on", SDL_SCANCODE_KP_6, KMOD_NUM, false, nullptr, {0x4D, false, '6', false}},
+      {"a letter with no text events: the PC's own", SDL_SCANCODE_A, KMOD_LSHIFT, false, nullptr, {0x1E, false, 'A', false}},
+      {"a digit with no text events", SDL_SCANCODE_1, KMOD_NONE, false, nullptr, {0x02, false, '1', false}},
       {"keypad 6 with Shift and Ctrl", SDL_SCANCODE_KP_6, KMOD_LSHIFT | KMOD_LCTRL, true, nullptr, {0x4D, false, 0, false}},
       {"cursor left is extended", SDL_SCANCODE_LEFT, KMOD_NONE, true, nullptr, {0x4B, true, 0, false}},
       {"cursor right is extended", SDL_SCANCODE_RIGHT, KMOD_NUM, true, nullptr, {0x4D, true, 0, false}},
