@@ -2,6 +2,7 @@
 // the gamepad's table.
 #include "host/web/web_controls.h"
 
+#include "seam/capped_warnings.h"
 #include "seam/setting_lines.h"
 #include "host/web/web_keys.h"
 
@@ -38,11 +39,12 @@ std::optional<KeyEvent> padPressOf(int input) {
 
 KeyBindings KeyBindings::parse(std::string_view text, std::vector<std::string>& warnings) {
   KeyBindings bindings;
+  CappedWarnings capped(warnings);
   forEachSettingLine(text, [&](int line, std::string_view key, std::string_view names) {
     const std::optional<GameKey> setting = settingOf(key);
     const std::string where = "line " + std::to_string(line) + ": ";
     if (!setting) {
-      warnings.push_back(where + "not 'aim_left', 'aim_right' or 'fire' = key names");
+      capped.add(where + "not 'aim_left', 'aim_right' or 'fire' = key names");
       return;
     }
     while (!names.empty()) {
@@ -50,15 +52,16 @@ KeyBindings KeyBindings::parse(std::string_view text, std::vector<std::string>& 
       const std::string_view name = trimBlanks(names.substr(0, comma));
       names.remove_prefix(comma == std::string_view::npos ? names.size() : comma + 1);
       if (!pcPressOf(PageKey{name, ""})) {
-        warnings.push_back(where + "unknown key '" + std::string(name) + "'");
+        capped.add(where + "unknown key '" + std::string(name) + "'");
       } else if (bindings.of(name)) {
-        warnings.push_back(where + "key '" + std::string(name) + "' is bound twice");
+        capped.add(where + "key '" + std::string(name) + "' is bound twice");
       } else {
         bindings.bound_.emplace_back(name, *setting);
       }
       names = trimBlanks(names);
     }
   });
+  capped.close("");
   return bindings;
 }
 

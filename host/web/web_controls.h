@@ -31,8 +31,8 @@ std::optional<KeyEvent> padPressOf(int input);
 class KeyBindings {
  public:
   // Each bad line (not `key = value`, another setting, a name the page does
-  // not know) adds one warning and is skipped; a key bound twice keeps the
-  // binding given first.
+  // not know) is skipped; the first ten add a warning, the others one line
+  // that counts them. A key bound twice keeps the binding given first.
   static KeyBindings parse(std::string_view text, std::vector<std::string>& warnings);
 
   std::optional<GameKey> of(std::string_view code) const;

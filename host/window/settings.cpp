@@ -12,6 +12,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "host/files/write_all.h"
+#include "seam/capped_warnings.h"
 #include "seam/setting_lines.h"
 
 namespace vortaki {
@@ -94,23 +96,25 @@ void dropFromDefaults(Settings& s) {
   }
 }
 
-// The same key bound twice in the file would send two different keys: keep the first.
-std::string checkOverlap(Settings& s) {
-  KeyBinding* bindings[] = {&s.aimLeft, &s.aimRight, &s.fire};
-  for (int later = 1; later < 3; ++later) {
-    for (const std::string& name : bindings[later]->keys) {
-      for (int earlier = 0; earlier < later; ++earlier) {
-        for (const std::string& other : bindings[earlier]->keys) {
-          if (strcasecmp(name.c_str(), other.c_str()) == 0) {
-            const int line = bindings[later]->line;
-            bindings[later]->keys.clear();
-            return std::to_string(line) + ": key '" + name + "' is bound twice";
-          }
-        }
+// The same key bound twice in the file would send two different keys: the first
+// binding keeps it (aim_left before aim_right before fire, then the order on
+// the line), and each later one loses that key alone, with one warning.
+void dropKeysBoundTwice(Settings& s, CappedWarnings& warnings, const std::string& fileName) {
+  std::vector<std::string> taken;
+  for (KeyBinding* binding : {&s.aimLeft, &s.aimRight, &s.fire}) {
+    std::vector<std::string> kept;
+    for (std::string& name : binding->keys) {
+      const bool twice = std::any_of(taken.begin(), taken.end(),
+                                     [&name](const std::string& t) { return strcasecmp(t.c_str(), name.c_str()) == 0; });
+      if (twice) {
+        warnings.add(fileName + ":" + std::to_string(binding->line) + ": key '" + name + "' is bound twice");
+      } else {
+        taken.push_back(name);
+        kept.push_back(std::move(name));
       }
     }
+    binding->keys = std::move(kept);
   }
-  return "";
 }
 
 }  // namespace
@@ -118,12 +122,14 @@ std::string checkOverlap(Settings& s) {
 Settings parseSettings(std::string_view text, const std::string& fileName, const KeyNameCheck& knownKey,
                        std::vector<std::string>& warnings) {
   Settings s;
+  CappedWarnings capped(warnings);
   forEachSettingLine(text, [&](int line, std::string_view key, std::string_view value) {
     const std::string problem = key.empty() ? "not 'key = value'" : apply(s, key, value, line, knownKey);
-    if (!problem.empty()) warnings.push_back(fileName + ":" + std::to_string(line) + ": " + problem);
+    if (!problem.empty()) capped.add(fileName + ":" + std::to_string(line) + ": " + problem);
   });
   dropFromDefaults(s);
-  for (std::string overlap; !(overlap = checkOverlap(s)).empty();) warnings.push_back(fileName + ":" + overlap);
+  dropKeysBoundTwice(s, capped, fileName);
+  capped.close(fileName + ": ");
   return s;
 }
 
@@ -174,20 +180,19 @@ void makeParents(const std::string& path) {
 }
 
 // Writes the default file whole (a temporary beside it, then linked into
-// place, which fails rather than replace a file that appeared meanwhile).
+// place, which fails rather than replace a file that appeared meanwhile),
+// with the mode the umask gives a new file.
 std::string writeDefaults(const std::string& path) {
   makeParents(path);
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  const std::string temporary = path + ".new" + std::to_string(getpid());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return std::strerror(errno);
   const std::string text = defaultSettingsText();
-  // mkstemp makes the file private; a settings file is readable as any other.
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                       fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-  const int writeError = errno;
+  int error = writeAll(fd, text.data(), text.size());
+  if (error == 0 && fsync(fd) != 0) error = errno;
   close(fd);
   std::string problem;
-  if (!written) problem = std::strerror(writeError);
+  if (error != 0) problem = std::strerror(error);
   else if (link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) problem = std::strerror(errno);
   unlink(temporary.c_str());
   return problem;
@@ -197,38 +202,52 @@ std::string writeDefaults(const std::string& path) {
 
 namespace {
 
-// The whole file, or the errno that stopped it.
-int readFile(const std::string& path, std::string& text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+// The whole file, or what stopped it. Only a regular file is read, and only
+// up to kMaxSettingsBytes: a link to a device or a pipe would otherwise
+// block the game before its window, or read without end. The open does not
+// wait for a pipe's writer.
+std::string readFile(const std::string& path, std::string& text, int& error) {
+  error = 0;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return std::strerror(error);
+  }
+  struct stat st{};
+  std::string problem;
+  if (fstat(fd, &st) != 0) problem = std::strerror(errno);
+  else if (S_ISDIR(st.st_mode)) problem = std::strerror(EISDIR);
+  else if (!S_ISREG(st.st_mode)) problem = "not a regular file";
+  else if (static_cast<std::size_t>(st.st_size) > kMaxSettingsBytes) problem = "larger than " + std::to_string(kMaxSettingsBytes / 1024) + " kB";
   char buffer[4096];
-  for (;;) {
+  while (problem.empty()) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      const int error = errno;
-      close(fd);
-      return error;
-    }
-    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) problem = std::strerror(errno);
+    if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    // It grew while it was read.
+    if (text.size() > kMaxSettingsBytes) problem = "larger than " + std::to_string(kMaxSettingsBytes / 1024) + " kB";
   }
   close(fd);
-  return 0;
+  if (!problem.empty()) std::string().swap(text);
+  return problem;
 }
 
 }  // namespace
 
 Settings loadSettings(const std::string& path, const KeyNameCheck& knownKey, std::vector<std::string>& warnings) {
   std::string text;
-  const int error = readFile(path, text);
+  int error = 0;
+  const std::string problem = readFile(path, text, error);
   if (error == ENOENT) {
-    if (const std::string problem = writeDefaults(path); !problem.empty()) {
-      warnings.push_back(path + ": cannot write the default settings: " + problem);
+    if (const std::string unwritten = writeDefaults(path); !unwritten.empty()) {
+      warnings.push_back(printable(path + ": cannot write the default settings: " + unwritten));
     }
     return Settings{};
   }
-  if (error != 0) {
-    warnings.push_back(path + ": cannot read: " + std::strerror(error) + "; using the defaults");
+  if (!problem.empty()) {
+    warnings.push_back(printable(path + ": cannot read: " + problem + "; using the defaults"));
     return Settings{};
   }
   return parseSettings(text, path, knownKey, warnings);

@@ -4,6 +4,7 @@
 // defaults. No SDL here: the file's rules can be tested on their own.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,12 +35,15 @@ struct Settings {
   static constexpr int kDefaultVolume = 50;
 };
 
+// The largest settings file read; a bigger one is not a settings file.
+inline constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
 // Tells whether a key name is one the window knows.
 using KeyNameCheck = std::function<bool(std::string_view)>;
 
 // Reads the settings from `text`. Each bad line (not `key = value`, an
-// unknown key, a bad value) adds one warning "FILE:LINE: what is wrong" and
-// is skipped; the rest is used.
+// unknown key, a bad value) is skipped and the rest used; the first ten add
+// a warning "FILE:LINE: what is wrong", the others one line that counts them.
 Settings parseSettings(std::string_view text, const std::string& fileName, const KeyNameCheck& knownKey,
                        std::vector<std::string>& warnings);
 
@@ -52,8 +56,8 @@ std::string defaultSettingsText();
 std::string settingsPath();
 
 // Reads the file at `path`; writes the default file there when there is none
-// (never over one that exists). A file that cannot be read gives one warning
-// and the defaults.
+// (never over one that exists). A file that cannot be read, is not a regular
+// file or is larger than kMaxSettingsBytes gives one warning and the defaults.
 Settings loadSettings(const std::string& path, const KeyNameCheck& knownKey, std::vector<std::string>& warnings);
 
 }  // namespace vortaki

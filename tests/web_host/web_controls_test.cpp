@@ -30,6 +30,18 @@ TEST(WebControls, SkipsWhatIsWrongWithOneWarningEach) {
   EXPECT_EQ(b.of("KeyA"), GameKey::AimLeft);  // the first binding stays
 }
 
+TEST(WebControls, AFloodOfBadNamesGivesTenWarningsAndACountEachSafeToPrint) {
+  std::string text = "aim_left = \x1b]0;owned\x07, KeyA\n";
+  for (int i = 0; i < 100'000; ++i) text += "fire = Nope\n";
+  std::vector<std::string> warnings;
+  const KeyBindings b = KeyBindings::parse(text, warnings);
+  ASSERT_EQ(warnings.size(), 11u);
+  EXPECT_EQ(warnings[0], "line 1: unknown key '\\x1b]0;owned\\x07'");
+  EXPECT_EQ(warnings[9], "line 10: unknown key 'Nope'");
+  EXPECT_EQ(warnings[10], "and 99991 more lines like this");
+  EXPECT_EQ(b.of("KeyA"), GameKey::AimLeft);
+}
+
 TEST(WebControls, ABoundKeySendsTheGameKeysPressAndNeverTypesADigit) {
   EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).scanCode, scan::kKeypad4);
   EXPECT_EQ(boundKeyEvent(GameKey::AimLeft).character, '\0');

@@ -2,17 +2,22 @@
 // the default file written once and never over the player's own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/window/settings.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/private_devices.h"
 #include "host/window/window_keys.h"
 
 namespace vortaki {
@@ -118,6 +123,44 @@ TEST(Settings, EachBadLineGivesOneWarningWithItsLineAndTheRestIsUsed) {
   }
 }
 
+TEST(Settings, AKeyBoundTwiceIsDroppedFromTheLaterBindingAloneWhateverItsLength) {
+  // A name of 16 or more characters lives outside the string: its warning
+  // once read freed memory, and the later line lost its other keys.
+  struct Case {
+    const char* text;
+    std::vector<std::string> aimRight, fire;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"aim_left = Keypad Backspace\naim_right = Keypad Backspace, X\n", {"X"}, {},
+       {"vortaki.ini:2: key 'Keypad Backspace' is bound twice"}},
+      {"aim_left = Left\naim_right = Left, X\nfire = x, Return, left\n", {"X"}, {"Return"},
+       {"vortaki.ini:2: key 'Left' is bound twice", "vortaki.ini:3: key 'x' is bound twice",
+        "vortaki.ini:3: key 'left' is bound twice"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Settings s;
+    EXPECT_EQ(warningsOf(c.text, &s), c.warnings);
+    EXPECT_EQ(s.aimRight.keys, c.aimRight);
+    EXPECT_EQ(s.fire.keys, c.fire);
+  }
+}
+
+TEST(Settings, TheFirstTenWarningsAreShownThenACountAndNoneSendsControlsToTheTerminal) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text += "junk\n";
+  const std::vector<std::string> warnings = warningsOf(text + "volume = 7\n");
+  ASSERT_EQ(warnings.size(), 11u);
+  EXPECT_EQ(warnings[9], "vortaki.ini:10: not 'key = value'");
+  EXPECT_EQ(warnings[10], "vortaki.ini: and 15 more lines like this");
+
+  // A clear-screen, a bell, a C1 CSI as UTF-8 and as a raw byte, DEL, a byte
+  // that is no UTF-8: each shown as \xNN; a real letter stays.
+  EXPECT_EQ(warningsOf("\x1b[2J\x07\xc2\x9b\x9b\x7f\xff\xc3\xbc = 1\n"),
+            std::vector<std::string>{"vortaki.ini:1: unknown setting '\\x1b[2J\\x07\\xc2\\x9b\\x9b\\x7f\\xff\xc3\xbc'"});
+}
+
 class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -156,6 +199,27 @@ TEST_F(SettingsFile, AMissingFileIsWrittenWithTheDefaultsAndThenLeftAlone) {
   EXPECT_EQ(std::system(("test $(ls -A '" + dir_ + "/config/vortaki' | wc -l) -eq 1").c_str()), 0);
 }
 
+TEST_F(SettingsFile, TheDefaultFileGetsTheUmasksModeAndAShortWriteItsOwnReason) {
+  const mode_t saved = umask(077);
+  std::vector<std::string> warnings;
+  loadSettings(path_, knownKey, warnings);
+  umask(saved);
+  struct stat st{};
+  ASSERT_EQ(stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::filesystem::remove(path_);
+
+  // Cut short by a file-size limit: the reason is the write's, not a stale
+  // one from the folders made before it ("File exists").
+  const std::string seen = testing::runWithFileSizeLimit(100, [this] {
+    std::vector<std::string> w;
+    loadSettings(path_, knownKey, w);
+    return w.empty() ? "" : w[0];
+  });
+  EXPECT_EQ(seen, path_ + ": cannot write the default settings: File too large");
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
 TEST_F(SettingsFile, AnUnreadableFileGivesOneWarningAndTheDefaults) {
   std::filesystem::create_directories(path_);  // a folder where the file should be
   std::vector<std::string> warnings;
@@ -163,6 +227,53 @@ TEST_F(SettingsFile, AnUnreadableFileGivesOneWarningAndTheDefaults) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], path_ + ": cannot read: Is a directory; using the defaults");
   EXPECT_EQ(s.volume, Settings::kDefaultVolume);
+}
+
+// Blocks in open() on a pipe, reads a device without end: anything but a
+// regular file is one warning and the defaults, at once.
+TEST_F(SettingsFile, APipeADeviceOrAHugeFileIsOneWarningAndTheDefaults) {
+  std::filesystem::create_directories(dir_ + "/config/vortaki");
+  const auto loadInTime = [this](std::vector<std::string>& warnings) {
+    auto loaded = std::async(std::launch::async, [&] { return loadSettings(path_, knownKey, warnings); });
+    if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Let a reader stuck in open() go: a writer comes and leaves.
+      const int writer = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) close(writer);
+      ADD_FAILURE() << "loadSettings still waits after 10 s";
+    }
+    return loaded.get();
+  };
+
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  std::vector<std::string> warnings;
+  EXPECT_EQ(loadInTime(warnings).volume, Settings::kDefaultVolume);
+  EXPECT_EQ(warnings, std::vector<std::string>{path_ + ": cannot read: not a regular file; using the defaults"});
+  std::filesystem::remove(path_);
+
+  {
+    std::ofstream big(path_);
+    for (int i = 0; i < 120'000; ++i) big << "bad line\n";  // over 1 MB
+  }
+  warnings.clear();
+  EXPECT_EQ(loadInTime(warnings).volume, Settings::kDefaultVolume);
+  EXPECT_EQ(warnings, std::vector<std::string>{path_ + ": cannot read: larger than 1024 kB; using the defaults"});
+  std::filesystem::remove(path_);
+
+  // A link to /dev/zero, the device bound over a file of ours in a mount
+  // namespace of a child's own.
+  const std::string zero = dir_ + "/zero";
+  std::filesystem::create_symlink(zero, path_);
+  std::string why;
+  const int status = testing::runWithDevices({{"/dev/zero", zero}}, [&] {
+    std::vector<std::string> seen;
+    const Settings s = loadSettings(path_, knownKey, seen);
+    return seen == std::vector<std::string>{path_ + ": cannot read: not a regular file; using the defaults"} &&
+                   s.volume == Settings::kDefaultVolume
+               ? 0
+               : 1;
+  }, why);
+  if (status == -1) GTEST_SKIP() << "no device without a mount namespace of our own: " << why;
+  EXPECT_EQ(status, 0) << "a link to /dev/zero: not one warning and the defaults (134: aborted)";
 }
 
 TEST(SettingsPath, FollowsXdgConfigHomeElseHome) {
