@@ -1,12 +1,17 @@
 // SafeFile: temporary file, flush, fsync, close, rename; undo on failure.
+// Or, for a device or a pipe, a plain stream.
 #include "host/files/safe_file.h"
 
+#include "host/files/temporaries.h"
+
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vortaki {
@@ -30,8 +35,7 @@ std::string baseNameOf(const std::string& path) {
 int createTemporary(const std::string& path, std::string& temporary) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = directoryOf(path) + "." + baseNameOf(path) + ".tmp" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter++);
+    temporary = temporaryName(directoryOf(path), baseNameOf(path), ::getpid(), counter++);
     // 0666 less the umask, the mode an ordinary new file gets.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -39,20 +43,90 @@ int createTemporary(const std::string& path, std::string& temporary) {
   return -1;
 }
 
+// Where a link that leads nowhere yet would lead: the file it makes. False
+// with errno set for a loop of links.
+bool followDanglingLinks(std::string& path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return false;
+    link.resize(static_cast<std::size_t>(n));
+    path = link.front() == '/' ? link : directoryOf(path) + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 }  // namespace
 
-SafeFile::SafeFile(std::string path) : path_(std::move(path)) {
+SafeFile::SafeFile(std::string path, Dash dash) : path_(std::move(path)) {
+  if (dash == Dash::isStandardOutput && path_ == "-") {
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) failWithErrno("cannot write to standard output");
+    else openStream(fd);
+    return;
+  }
   if (path_.empty() || path_.back() == '/') {
     errno = EISDIR;
     failWithErrno("not a file name");
     return;
   }
-  const int fd = createTemporary(path_, temporary_);
+  target_ = path_;
+  struct stat old {};
+  const bool exists = ::stat(path_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    errno = EISDIR;
+    failWithErrno("cannot write");
+    return;
+  }
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device or a pipe: written where it is. The kernel follows the
+    // links, /dev/stdout's to a pipe included.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) failWithErrno("cannot open");
+    else openStream(fd);
+    return;
+  }
+  if (exists) {
+    char* real = ::realpath(path_.c_str(), nullptr);
+    if (real == nullptr) {
+      failWithErrno("cannot find where it leads");
+      return;
+    }
+    target_ = real;
+    std::free(real);
+  } else if (!followDanglingLinks(target_)) {
+    failWithErrno("cannot follow its link");
+    return;
+  }
+  removeStaleTemporaries(directoryOf(target_));
+  const int fd = createTemporary(target_, temporary_);
   if (fd < 0) {
     temporary_.clear();
     failWithErrno("cannot create a file beside it");
     return;
   }
+  remembered_ = rememberTemporary(temporary_);
+  if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    failWithErrno("cannot keep its mode");
+    return;
+  }
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    failWithErrno("cannot open");
+  }
+}
+
+void SafeFile::openStream(int fd) {
+  streamed_ = true;
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     const int saved = errno;
@@ -80,6 +154,8 @@ void SafeFile::discard() {
   file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+  forgetTemporary(remembered_);
+  remembered_ = -1;
 }
 
 bool SafeFile::write(const void* data, std::size_t size) {
@@ -90,6 +166,10 @@ bool SafeFile::write(const void* data, std::size_t size) {
 
 bool SafeFile::seek(long offset) {
   if (!ok()) return false;
+  if (streamed_) {
+    fail("cannot seek on a stream");
+    return false;
+  }
   if (std::fseek(file_, offset, SEEK_SET) != 0) failWithErrno("cannot write");
   return ok();
 }
@@ -101,7 +181,7 @@ bool SafeFile::commit() {
   const char* failed = nullptr;
   if (std::fflush(file) != 0)
     failed = "cannot write";
-  else if (::fsync(::fileno(file)) != 0)
+  else if (!streamed_ && ::fsync(::fileno(file)) != 0)
     failed = "cannot write to disk";
   const int saved = errno;
   if (std::fclose(file) != 0 && failed == nullptr) {
@@ -113,13 +193,16 @@ bool SafeFile::commit() {
     failWithErrno(failed);
     return false;
   }
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) {
+  if (streamed_) return true;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     failWithErrno("cannot replace");
     return false;
   }
   temporary_.clear();
+  forgetTemporary(remembered_);
+  remembered_ = -1;
   // Make the rename itself last; a directory that cannot be synced loses nothing we wrote.
-  const std::string directory = directoryOf(path_);
+  const std::string directory = directoryOf(target_);
   const int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);
@@ -128,11 +211,18 @@ bool SafeFile::commit() {
   return true;
 }
 
-bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& error) {
-  SafeFile file(path);
+bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& error, SafeFile::Dash dash) {
+  SafeFile file(path, dash);
   if (file.write(bytes) && file.commit()) return true;
   error = file.error();
   return false;
+}
+
+std::string unwritableOutput(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || path.back() == '/' || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    return path + ": is a directory";
+  return "";
 }
 
 }  // namespace vortaki

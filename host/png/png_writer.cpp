@@ -20,10 +20,22 @@ void writeToFile(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+// libpng's messages are kept for ours; the error still ends the write.
+struct Messages {
+  std::string error;
+};
+
+void keepError(png_structp png, png_const_charp message) {
+  static_cast<Messages*>(png_get_error_ptr(png))->error = message;
+  png_longjmp(png, 1);
+}
+
+void dropWarning(png_structp, png_const_charp) {}
+
 // libpng reports a fatal error by longjmp; nothing with a destructor may be
 // live between setjmp and the write, so the work is kept in this plain function.
-bool writeRows(SafeFile* file, png_bytepp rows, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool writeRows(SafeFile* file, png_bytepp rows, int width, int height, Messages* messages) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, messages, keepError, dropWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -47,7 +59,8 @@ bool writeRows(SafeFile* file, png_bytepp rows, int width, int height) {
 
 }  // namespace
 
-bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height, std::string& error) {
+bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height, std::string& error,
+              SafeFile::Dash dash) {
   if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) {
     error = path + ": picture of " + std::to_string(width) + " x " + std::to_string(height) + " has " +
             std::to_string(rgb.size()) + " bytes";
@@ -57,8 +70,10 @@ bool writePng(const std::string& path, const std::vector<std::uint8_t>& rgb, int
   for (int y = 0; y < height; ++y)
     rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * width * 3);
 
-  SafeFile file(path);
-  if (file.ok() && !writeRows(&file, rows.data(), width, height)) file.fail("PNG encoding failed");
+  SafeFile file(path, dash);
+  Messages messages;
+  if (file.ok() && !writeRows(&file, rows.data(), width, height, &messages))
+    file.fail("PNG encoding failed" + (messages.error.empty() ? "" : ": " + messages.error));
   if (file.commit()) return true;
   error = file.error();
   return false;

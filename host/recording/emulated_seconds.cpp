@@ -22,10 +22,9 @@ std::optional<Nanos> parseSeconds(std::string_view text) {
   for (char c : fraction)
     if (!isDigit(c)) return std::nullopt;
 
-  constexpr Nanos kMax = std::numeric_limits<Nanos>::max();
   Nanos seconds = 0;
   for (char c : whole) {
-    if (seconds > (kMax / kNanosPerSecond - 9) / 10) return std::nullopt;  // beyond the clock
+    if (seconds > kLongestSeconds / 10) return std::nullopt;  // beyond the clock
     seconds = seconds * 10 + (c - '0');
   }
 

@@ -106,7 +106,7 @@ TEST(Install, HelpVersionAndUnknownOptions) {
       {"replay --version", "vortaki-replay", "--version", 0, "vortaki-replay" + version, ""},
       {"replay unknown option", "vortaki-replay", "--fly", 2, "", "vortaki-replay: unknown option '--fly'\n" + tryReplay},
       {"replay bad value", "vortaki-replay", "--until soon", 2, "",
-       "vortaki-replay: --until: expected a number of seconds, 0 or more, got 'soon'\n" + tryReplay},
+       "vortaki-replay: --until: expected a number of seconds from 0 to 9223372029, got 'soon'\n" + tryReplay},
       {"replay: an argument after --", "vortaki-replay", "-- --help", 2, "", "vortaki-replay: unexpected argument '--help'\n" + tryReplay},
       {"replay --version --", "vortaki-replay", "--version --", 0, "vortaki-replay" + version, ""},
   };

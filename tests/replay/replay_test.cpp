@@ -203,7 +203,7 @@ TEST_F(ReplayTest, BadArgumentsExitWithTwoAndNameTheOption) {
   const std::string script = write("keys", "1 space\n");
   const struct {
     std::vector<std::string> args;
-    const char* named;
+    std::string named;
   } cases[] = {
       {{"--speed", "3"}, "--speed"},
       {{"--until=-1"}, "--until"},
@@ -218,6 +218,13 @@ TEST_F(ReplayTest, BadArgumentsExitWithTwoAndNameTheOption) {
       {{"--state=-2=s.json"}, "--state"},
       {{"--keys", path("no-such-file")}, "--keys"},
       {{script}, "unexpected argument"},
+      // Checked before the run: given twice, one would be dropped; a
+      // directory cannot take an output; a limit is named.
+      {{"--wav", path("a.wav"), "--wav", path("b.wav")}, "--wav: given twice"},
+      {{"--until", "1", "--until=2"}, "--until: given twice"},
+      {{"--until", "9223372030"}, "from 0 to 9223372029"},
+      {{"--state", "end=" + path("s.json"), "--png", "end=" + dir_.string()}, "--png: " + dir_.string() + ": is a directory"},
+      {{"--wav", dir_.string() + "/"}, "is a directory"},
   };
   for (const auto& c : cases) {
     ::testing::Message args;
@@ -225,6 +232,7 @@ TEST_F(ReplayTest, BadArgumentsExitWithTwoAndNameTheOption) {
     SCOPED_TRACE(args);
     EXPECT_EQ(run(c.args), kExitUsage);
     EXPECT_NE(err_.str().find(c.named), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(path("s.json")) || fs::exists(path("a.wav")) || fs::exists(path("b.wav")));
   }
   // A runaway value is cut short in the message.
   EXPECT_EQ(run({"--until", std::string(500, 'x')}), kExitUsage);

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "host/files/temporaries.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   // Past a file-size limit a write then fails like on a full disk, and the
   // tool reports it, instead of the process being killed half-way.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Stopped half-way (Ctrl+C, a closed terminal), it leaves no temporary.
+  vortaki::removeTemporariesOnSignals();
   StandardInput input;
   std::istream in(&input);
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,4 +1,5 @@
-// Files compared by where they lead: "x", "./x" and a link to x are one file.
+// Files compared by where they lead: "x", "./x" and a link to x are one file;
+// "-" is standard output, one output's at most.
 #include "tools/replay/output_paths.h"
 
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/files/safe_file.h"
 #include "host/recording/usage_error.h"
 
 namespace vortaki::replay {
@@ -27,15 +29,20 @@ std::string whereItLeads(const std::string& file) {
 void checkOutputPaths(const ReplayOptions& options) {
   std::map<std::string, std::string> seen;  // file -> the option that names it
   const auto claim = [&seen](const std::string& option, const std::string& file) {
-    const auto [at, fresh] = seen.emplace(whereItLeads(file), option);
+    const auto [at, fresh] = seen.emplace(file == "-" ? file : whereItLeads(file), option);
     if (!fresh)
       throw UsageError(option + ": " + replay::quoted(file) + " is also the file of " + at->second +
                        "; give each its own file");
   };
+  // A directory cannot take an output: said before the run, not after it.
+  const auto output = [&claim](const std::string& option, const std::string& file) {
+    if (const std::string problem = unwritableOutput(file); !problem.empty()) throw UsageError(option + ": " + problem);
+    claim(option, file);
+  };
   if (options.keysFile && *options.keysFile != "-") claim("--keys", *options.keysFile);
-  for (const OutputRequest& r : options.pngs) claim("--png", r.file);
-  for (const OutputRequest& r : options.states) claim("--state", r.file);
-  if (options.wavFile) claim("--wav", *options.wavFile);
+  for (const OutputRequest& r : options.pngs) output("--png", r.file);
+  for (const OutputRequest& r : options.states) output("--state", r.file);
+  if (options.wavFile) output("--wav", *options.wavFile);
 }
 
 }  // namespace vortaki::replay

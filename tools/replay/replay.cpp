@@ -43,7 +43,8 @@ class OutputWriter {
     s.picture = [this](std::size_t i, const Frame& frame) { picture(options_.pngs[i].file, frame); };
     s.state = [this](std::size_t i, const std::string& json) {
       std::string error;
-      if (!writeFileSafely(options_.states[i].file, json, error)) report("--state: ", error);
+      if (!writeFileSafely(options_.states[i].file, json, error, SafeFile::Dash::isStandardOutput))
+        report("--state: ", error);
     };
     if (wav_) s.sound = &*wav_;
     return s;
@@ -62,7 +63,7 @@ class OutputWriter {
     int width = 0, height = 0;
     frameToRgb(frame, rgb, width, height);
     std::string error;
-    if (!writePng(file, rgb, width, height, error)) report("--png: ", error);
+    if (!writePng(file, rgb, width, height, error, SafeFile::Dash::isStandardOutput)) report("--png: ", error);
   }
 
   void report(const char* option, const std::string& error) {

@@ -2,6 +2,7 @@
 #include "tools/replay/replay_options.h"
 
 #include <cstdio>
+#include <set>
 
 #include "host/recording/clock_text.h"
 #include "host/recording/emulated_seconds.h"
@@ -21,6 +22,7 @@ const char* const kUsage =
     "  --png WHEN=FILE      the screen as a player sees it at WHEN seconds, or 'end'\n"
     "  --state WHEN=FILE    the program's state as JSON at WHEN seconds, or 'end'\n"
     "  --wav FILE           everything the speaker sounded, 48000 Hz mono 16-bit\n"
+    "                       (an output FILE of '-' is standard output)\n"
     "  --help               this text\n"
     "  --version            the version\n"
     "  --                   the end of the options\n"
@@ -49,6 +51,7 @@ OutputRequest parseRequest(const std::string& option, const std::string& value) 
 
 ReplayOptions parseOptions(const std::vector<std::string>& args) {
   ReplayOptions options;
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // "--" ends the options; the tool takes no other argument.
@@ -79,6 +82,9 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw UsageError(name + ": missing value");
       value = args[++i];
     }
+    // Given twice, one of them would be dropped without a word.
+    const bool once = name != "--png" && name != "--state";
+    if (once && !given.insert(name).second) throw UsageError(name + ": given twice; give it once");
 
     if (name == "--clock") {
       const auto clock = parseClock(*value);
@@ -90,7 +96,9 @@ ReplayOptions parseOptions(const std::vector<std::string>& args) {
       options.keysFile = *value;
     } else if (name == "--until") {
       const auto until = parseSeconds(*value);
-      if (!until) throw UsageError("--until: expected a number of seconds, 0 or more, got " + replay::quoted(*value));
+      if (!until)
+        throw UsageError("--until: expected a number of seconds from 0 to " + std::to_string(kLongestSeconds) + ", got " +
+                         replay::quoted(*value));
       options.until = *until;
       options.untilGiven = true;
     } else if (name == "--png") {

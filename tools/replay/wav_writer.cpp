@@ -56,9 +56,14 @@ std::array<char, kHeaderBytes> header(std::uint32_t samples) {
 
 }  // namespace
 
-WavWriter::WavWriter(std::string path, Nanos until) : file_(std::move(path)), untilSample_(sampleAt(until)) {
+WavWriter::WavWriter(std::string path, Nanos until)
+    : file_(std::move(path), SafeFile::Dash::isStandardOutput), untilSample_(sampleAt(until)) {
   if (untilSample_ > kMaxSamples) untilSample_ = kMaxSamples + 1;  // found out at the end, if reached
-  const auto placeholder = header(0);
+  // A stream cannot have its sizes patched at the end: it gets those of a
+  // run to `until` (the longest a WAV holds past that), which a run that
+  // ends sooner leaves short, as a cut stream is.
+  const auto placeholder =
+      header(file_.streamed() ? static_cast<std::uint32_t>(std::min(untilSample_, kMaxSamples)) : 0);
   file_.write(placeholder.data(), placeholder.size());
 }
 
@@ -86,7 +91,8 @@ bool WavWriter::finish(Nanos endTime, std::string& error) {
   if (end > kMaxSamples) file_.fail("too much sound for one WAV file");
   renderTo(end);
   const auto sizes = header(static_cast<std::uint32_t>(std::max<std::int64_t>(voice_.position(), 0)));
-  if (file_.seek(0) && file_.write(sizes.data(), sizes.size()) && file_.commit()) return true;
+  const bool patched = file_.streamed() || (file_.seek(0) && file_.write(sizes.data(), sizes.size()));
+  if (patched && file_.commit()) return true;
   error = file_.error();
   return false;
 }

@@ -17,8 +17,8 @@ namespace vortaki::replay {
 
 class WavWriter : public SoundSink {
  public:
-  // The file replaces `path` only when finish() succeeds. Nothing after
-  // `until` is ever rendered.
+  // The file replaces `path` only when finish() succeeds; "-", a device or
+  // a pipe is streamed. Nothing after `until` is ever rendered.
   WavWriter(std::string path, Nanos until);
 
   // SoundSink: from base tick `tick` on, `freqHz` (0: silence).
