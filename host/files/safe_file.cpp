@@ -68,19 +68,13 @@ SafeFile::SafeFile(std::string path, Dash dash) : path_(std::move(path)) {
     else openStream(fd);
     return;
   }
-  if (path_.empty() || path_.back() == '/') {
-    errno = EISDIR;
-    failWithErrno("not a file name");
+  if (const std::string directory = unwritableOutput(path_); !directory.empty()) {
+    error_ = directory;
     return;
   }
   target_ = path_;
   struct stat old {};
   const bool exists = ::stat(path_.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) {
-    errno = EISDIR;
-    failWithErrno("cannot write");
-    return;
-  }
   if (exists && !S_ISREG(old.st_mode)) {
     // A device or a pipe: written where it is. The kernel follows the
     // links, /dev/stdout's to a pipe included.
@@ -211,6 +205,18 @@ bool SafeFile::commit() {
   return true;
 }
 
+int SafeFile::commitKeepingOpen() {
+  if (!ok()) return -1;
+  const int kept = ::fcntl(::fileno(file_), F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) {
+    failWithErrno("cannot open");
+    return -1;
+  }
+  if (commit()) return kept;
+  ::close(kept);
+  return -1;
+}
+
 bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& error, SafeFile::Dash dash) {
   SafeFile file(path, dash);
   if (file.write(bytes) && file.commit()) return true;
@@ -220,8 +226,9 @@ bool writeFileSafely(const std::string& path, std::string_view bytes, std::strin
 
 std::string unwritableOutput(const std::string& path) {
   struct stat st {};
-  if (path.empty() || path.back() == '/' || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
-    return path + ": is a directory";
+  if (path.empty()) return "no file name";
+  if (path.back() == '/' || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+    return path + ": " + std::strerror(EISDIR);
   return "";
 }
 

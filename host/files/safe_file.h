@@ -40,6 +40,9 @@ class SafeFile {
 
   // Puts the file in place (a stream: flushes it). False on any failure, the reason in error().
   bool commit();
+  // The same, and hands over a descriptor of the file, open for appending
+  // what follows (a recording written as it goes). -1 on failure.
+  int commitKeepingOpen();
 
   bool ok() const { return error_.empty(); }
   // Written in place as it goes: what was written is there, whatever follows.

@@ -60,12 +60,20 @@ TimeOfDay readHeader(std::string_view line, const std::string& where) {
   return *clock;
 }
 
+// A first line such as "# vortaki recordin ...": meant as a header, mistyped.
+bool looksLikeAHeader(std::string_view line) {
+  std::string lower;
+  for (const char c : line) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return line.starts_with('#') && lower.find("vortaki") != std::string::npos;
+}
+
 }  // namespace
 
 KeyScript readKeyScript(std::istream& in, const std::string& source) {
   KeyScript script;
   bool recording = false;
   bool numLock = false;
+  bool pressAfterStop = false;
   Nanos last = 0;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -74,6 +82,10 @@ KeyScript readKeyScript(std::istream& in, const std::string& source) {
       script.clock = readHeader(line, where);
       recording = true;
       continue;
+    }
+    if (number == 1 && looksLikeAHeader(line)) {
+      script.warnings.push_back(where + "warning: " + replay::quoted(line) + " is no recording's header ('" +
+                                std::string(kHeaderStart) + " clock=... costs=...'): read as a plain key script");
     }
     // Cut off while it was written: its newline never came.
     if (recording && in.eof()) break;
@@ -96,6 +108,10 @@ KeyScript readKeyScript(std::istream& in, const std::string& source) {
 
     const std::optional<KeyEvent> key = keyFromName(parts[1], numLock);
     if (!key) throw UsageError(where + "unknown key " + replay::quoted(parts[1]));
+    if (script.stoppedAt && !pressAfterStop) {
+      pressAfterStop = true;
+      script.warnings.push_back(where + "warning: a press after the game was stopped ('# stopped at')");
+    }
     if (key->modifierOnly && key->scanCode == 0x45) numLock = !numLock;
     script.keys.push_back({*at, *key});
   }

@@ -29,6 +29,9 @@ struct KeyScript {
   std::vector<TimedKey> keys;
   std::optional<TimeOfDay> clock;  // a recording's start clock
   std::optional<Nanos> stoppedAt;  // where a recording's game was stopped
+  // What reads but is likely a mistake: a first line that looks like a
+  // recording's header and is not one, a press after "# stopped at".
+  std::vector<std::string> warnings;
 };
 
 // `source` names the script in messages. Throws UsageError naming the line

@@ -11,49 +11,67 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "host/files/safe_file.h"
+#include "host/files/write_all.h"
 
 namespace vortaki {
 
 namespace fs = std::filesystem;
 
 std::unique_ptr<RecordingFile> RecordingFile::start(const std::string& path, TimeOfDay clock, std::string& error) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  SafeFile file(path);
+  file.write(replay::recordingHeader(clock));
+  const int fd = file.commitKeepingOpen();
   if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
+    error = file.error();
     return nullptr;
   }
-  std::unique_ptr<RecordingFile> file(new RecordingFile(fd, path));
-  fchmod(fd, 0644);
-  if (!file->write(replay::recordingHeader(clock)) || std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return nullptr;
+  return std::unique_ptr<RecordingFile>(new RecordingFile(fd, path));
+}
+
+std::unique_ptr<RecordingFile> RecordingFile::startNew(const std::string& dir, std::time_t when, TimeOfDay clock,
+                                                       std::string& error) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  // The name is claimed by creating it: a game started in the same second
+  // takes the next -N, never this one's file.
+  for (int n = 1; n < 1000; ++n) {
+    const std::string path = dir + "/" + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".keys";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      error = path + ": " + std::strerror(errno);
+      return nullptr;
+    }
+    std::unique_ptr<RecordingFile> file(new RecordingFile(fd, path));
+    const std::string header = replay::recordingHeader(clock);
+    if (const int failed = writeAll(fd, header.data(), header.size()); failed != 0) {
+      error = path + ": " + std::strerror(failed);
+      unlink(path.c_str());
+      return nullptr;
+    }
+    return file;
   }
-  return file;
+  error = dir + ": too many recordings started in the same second";
+  return nullptr;
 }
 
 RecordingFile::~RecordingFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool RecordingFile::write(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+int RecordingFile::write(const std::string& text) { return writeAll(fd_, text.data(), text.size()); }
 
 void RecordingFile::press(Nanos at, const KeyEvent& key) {
   if (fd_ < 0) return;
-  if (!write(writer_.line(at, key))) {
-    std::fprintf(stderr, "vortaki: %s: %s; recording stopped\n", path_.c_str(), std::strerror(errno));
+  if (const int failed = write(writer_.line(at, key)); failed != 0) {
+    std::fprintf(stderr, "vortaki: %s: %s; recording stopped\n", path_.c_str(), std::strerror(failed));
     close(fd_);
     fd_ = -1;
   }
@@ -83,24 +101,19 @@ std::string recordingsDirectory(std::string& error) {
   return dir.string();
 }
 
-std::string newRecordingPath(const std::string& dir, std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  fs::path path = fs::path(dir) / (std::string(stamp) + ".keys");
-  for (int n = 2; fs::exists(path); ++n) path = fs::path(dir) / (std::string(stamp) + "-" + std::to_string(n) + ".keys");
-  return path.string();
-}
-
 namespace {
 
-// YYYYMMDD-HHMMSS.keys, or with a -N before .keys: a name this game gave.
-bool isRecordingName(const std::string& name) {
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// YYYYMMDD-HHMMSS.keys, or with -N (2 or more) before .keys: exactly a name
+// this game gives. Any other file in the folder is the player's.
+bool isRecordingName(std::string_view name) {
   if (name.size() < 20 || !name.ends_with(".keys") || name[8] != '-') return false;
-  for (std::size_t i = 0; i < 15; ++i)
-    if (i != 8 && (name[i] < '0' || name[i] > '9')) return false;
-  return true;
+  if (!allDigits(name.substr(0, 8)) || !allDigits(name.substr(9, 6))) return false;
+  const std::string_view rest = name.substr(15, name.size() - 20);
+  return rest.empty() || (rest[0] == '-' && allDigits(rest.substr(1)) && rest[1] != '0' && rest != "-1");
 }
 
 }  // namespace

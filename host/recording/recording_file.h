@@ -15,10 +15,17 @@ namespace vortaki {
 
 class RecordingFile {
  public:
-  // Starts a recording at `path`: the header is written beside it and the
-  // file renamed over whatever was there, so an older file is replaced
-  // whole. Null, with `error` set, when it cannot be.
+  // Starts a recording at `path` (host/files/safe_file.h): the header is
+  // written beside it and renamed over an older file, which is so replaced
+  // whole, with its mode; a link is followed, and a device or a pipe is
+  // written in place. Null, with `error` set, when it cannot be.
   static std::unique_ptr<RecordingFile> start(const std::string& path, TimeOfDay clock, std::string& error);
+  // Starts a new recording in `dir` for a game started at `when` (local
+  // time): YYYYMMDD-HHMMSS.keys, or -2, -3 ... before .keys when that name
+  // is taken, the name claimed as the file is made.
+  static std::unique_ptr<RecordingFile> startNew(const std::string& dir, std::time_t when, TimeOfDay clock,
+                                                 std::string& error);
+  const std::string& path() const { return path_; }
   ~RecordingFile();
   RecordingFile(const RecordingFile&) = delete;
   RecordingFile& operator=(const RecordingFile&) = delete;
@@ -31,7 +38,7 @@ class RecordingFile {
 
  private:
   RecordingFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  bool write(const std::string& text);
+  int write(const std::string& text);  // 0, or the error number
 
   int fd_;
   std::string path_;
@@ -43,11 +50,8 @@ class RecordingFile {
 // `error` set) when neither gives an absolute path or it cannot be made.
 std::string recordingsDirectory(std::string& error);
 
-// A new recording's path in `dir` for a game started at `when` (local time):
-// YYYYMMDD-HHMMSS.keys, with -2, -3 ... when that name is taken.
-std::string newRecordingPath(const std::string& dir, std::time_t when);
-
-// Removes the oldest recordings in `dir` (by name, which is by time) beyond the newest `keep`.
+// Removes the oldest recordings in `dir` (by name, which is by time) beyond
+// the newest `keep`: only files named as startNew names them.
 void pruneRecordings(const std::string& dir, std::size_t keep);
 
 inline constexpr std::size_t kRecordingsKept = 50;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/files/make_folders.h"
 #include "host/png/png_writer.h"
 #include "host/picture/picture.h"
 #include "host/window/user_dirs.h"
@@ -46,10 +47,10 @@ std::string saveScreenshot(const Frame& frame, const std::string& folder, std::t
     error = "no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)";
     return "";
   }
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-    mkdir(folder.substr(0, slash).c_str(), 0755);
+  if (const int failed = makeFolders(folder); failed != 0) {
+    error = folder + ": cannot make the folder: " + std::strerror(failed);
+    return "";
   }
-  mkdir(folder.c_str(), 0755);
   std::vector<std::uint8_t> rgb;
   int width = 0, height = 0;
   frameToRgb(frame, rgb, width, height);

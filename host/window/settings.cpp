@@ -12,6 +12,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "host/files/make_folders.h"
 #include "host/files/write_all.h"
 #include "seam/capped_warnings.h"
 #include "seam/setting_lines.h"
@@ -172,18 +173,14 @@ std::string settingsPath() {
 
 namespace {
 
-// mkdir -p for the folders above `path`.
-void makeParents(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0755);
-  }
-}
-
 // Writes the default file whole (a temporary beside it, then linked into
 // place, which fails rather than replace a file that appeared meanwhile),
 // with the mode the umask gives a new file.
 std::string writeDefaults(const std::string& path) {
-  makeParents(path);
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (const int failed = makeFolders(path.substr(0, slash)); failed != 0) return std::strerror(failed);
+  }
   const std::string temporary = path + ".new" + std::to_string(getpid());
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return std::strerror(errno);

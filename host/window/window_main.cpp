@@ -320,6 +320,7 @@ int planKeys(const CommandLine& options, KeysPlan& plan) {
   if (!options.playFile.empty()) {
     try {
       const replay::KeyScript script = replay::readKeyScriptFile(options.playFile, "--play: ");
+      for (const std::string& warning : script.warnings) std::fprintf(stderr, "vortaki: %s\n", warning.c_str());
       plan.script = script.keys;
       plan.clock = script.clock.value_or(TimeOfDay{});
       plan.stopAt = script.stoppedAt;
@@ -362,6 +363,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     return 1;
   }
   exitWhenDisplayGoes();
+  endOnHangUpAndQuit();
   if (const int status = startRecording(options, plan); status != 0) {
     SDL_Quit();
     return status;
@@ -388,12 +390,11 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     if (!plan.recording && options.playFile.empty() && settings.record) {
       std::string error;
       const std::string dir = recordingsDirectory(error);
-      if (!error.empty()) std::fprintf(stderr, "vortaki: %s; not recording\n", error.c_str());
       if (!dir.empty()) {
         pruneRecordings(dir, kRecordingsKept - 1);
-        plan.recording = RecordingFile::start(newRecordingPath(dir, startedAt), start, error);
-        if (!plan.recording) std::fprintf(stderr, "vortaki: cannot record: %s\n", error.c_str());
+        plan.recording = RecordingFile::startNew(dir, startedAt, start, error);
       }
+      if (!error.empty()) std::fprintf(stderr, "vortaki: %s; not recording\n", error.c_str());
     }
     const std::unique_ptr<LatencyTrace> trace = LatencyTrace::fromEnvironment();
     host.traceKeys(trace.get());

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -86,6 +87,24 @@ void exitWhenDisplayGoes() {
     setHandler(&displayLost);
   }
   dlclose(xlib);
+}
+
+namespace {
+
+// SDL turns SIGTERM alone (and SIGINT) into its quit event.
+extern "C" void endAsOnTerminate(int) { raise(SIGTERM); }
+
+}  // namespace
+
+void endOnHangUpAndQuit() {
+  struct sigaction terminate {};
+  terminate.sa_handler = endAsOnTerminate;
+  terminate.sa_flags = SA_RESTART;
+  sigemptyset(&terminate.sa_mask);
+  sigaction(SIGHUP, &terminate, nullptr);
+  sigaction(SIGQUIT, &terminate, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace vortaki

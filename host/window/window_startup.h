@@ -34,4 +34,11 @@ class LibraryNoiseMuted {
 // message and status 1 (the game thread is not waited for).
 void exitWhenDisplayGoes();
 
+// After SDL_Init: SIGHUP (the terminal closed) and SIGQUIT end the game as
+// SIGTERM and SIGINT do, through SDL's quit event, so a recording gets its
+// "# stopped at" line. SIGXFSZ and SIGPIPE are ignored: a file past its size
+// limit, or a recording into a pipe whose reader left, then fails its write,
+// which is reported, instead of killing the game.
+void endOnHangUpAndQuit();
+
 }  // namespace vortaki

@@ -167,6 +167,27 @@ TEST(KeyScript, SkipsCommentsAndTogglesNumLock) {
   EXPECT_EQ(keys[4].key.character, 0);  // off again
 }
 
+TEST(KeyScript, AMistypedHeaderAndAPressAfterTheStopAreWarnedAbout) {
+  const std::string header = recordingHeader(TimeOfDay{});
+  const struct {
+    std::string text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"# vortaki recordin clock=12:00:00.00\n1 space\n",
+       {"s line 1: warning: '# vortaki recordin clock=12:00:00.00' is no recording's header ('# vortaki "
+        "recording clock=... costs=...'): read as a plain key script"}},
+      {header + "1 space\n# stopped at 2\n3 space\n4 space\n",
+       {"s line 4: warning: a press after the game was stopped ('# stopped at')"}},
+      {header + "1 space\n# stopped at 2\n", {}},
+      {"# my own notes\n1 space\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    EXPECT_EQ(readKeyScript(in, "s").warnings, c.warnings);
+  }
+}
+
 TEST(StateJson, NumbersReadBackAsTheExactFloat) {
   for (float v : {0.0f, 1.0f, 15.0f, 0.1f, 0.3f, 45296.78125f, -3.0f, 1e-30f, 3.4e38f}) {
     const std::string text = jsonNumber(v);
@@ -223,8 +244,8 @@ TEST_F(ReplayTest, BadArgumentsExitWithTwoAndNameTheOption) {
       {{"--wav", path("a.wav"), "--wav", path("b.wav")}, "--wav: given twice"},
       {{"--until", "1", "--until=2"}, "--until: given twice"},
       {{"--until", "9223372030"}, "from 0 to 9223372029"},
-      {{"--state", "end=" + path("s.json"), "--png", "end=" + dir_.string()}, "--png: " + dir_.string() + ": is a directory"},
-      {{"--wav", dir_.string() + "/"}, "is a directory"},
+      {{"--state", "end=" + path("s.json"), "--png", "end=" + dir_.string()}, "--png: " + dir_.string() + ": Is a directory"},
+      {{"--wav", dir_.string() + "/"}, "Is a directory"},
   };
   for (const auto& c : cases) {
     ::testing::Message args;

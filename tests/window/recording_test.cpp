@@ -364,7 +364,7 @@ TEST_F(RecordingInXvfb, AFileThatCannotBeUsedEndsTheGameBeforeAnyWindowExists) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"--record", missing.string()}, "vortaki: --record: cannot record into " + missing.string() + ": No such file or directory\n"},
+      {{"--record", missing.string()}, "vortaki: --record: cannot record into " + missing.string() + ": cannot create a file beside it: No such file or directory\n"},
       {{"--record", dir_.string()}, "vortaki: --record: cannot record into " + dir_.string() + ": Is a directory\n"},
       {{"--play", missing.string()}, "vortaki: --play: cannot read " + missing.string() + ": No such file or directory\n"},
       {{"--play", dir_.string()}, "vortaki: --play: cannot read " + dir_.string() + ": Is a directory\n"},

@@ -116,11 +116,12 @@ TEST_F(WindowFaults, AWindowResizedFarPastTheScreenIsPutBack) {
 // However the player ends the game, it ends within half a second with status
 // 0, its sound device closed with it, and its recording whole, up to the line
 // with the time it stopped.
-TEST_F(WindowFaults, SigtermSigintAndTheCloseButtonEndTheGameAtOnce) {
+// SIGHUP comes when the terminal the game was started from is closed.
+TEST_F(WindowFaults, EndingSignalsAndTheCloseButtonEndTheGameAtOnce) {
   const struct {
     const char* name;
     int signal;
-  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"the close button", 0}};
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}, {"the close button", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string recording = home_ + "/game.keys", sound = home_ + "/sound.raw";

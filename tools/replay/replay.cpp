@@ -94,6 +94,7 @@ int runReplay(const std::vector<std::string>& args, std::istream& in, std::ostre
     }
     checkOutputPaths(options);
     keys = readKeys(options, in);
+    for (const std::string& warning : keys.warnings) err << kTool << warning << '\n';
     // A recording fixes its own start clock, unless --clock says otherwise.
     if (keys.clock && !options.clockGiven) options.clock = *keys.clock;
     // And it stops where its game was stopped, unless --until says otherwise.
