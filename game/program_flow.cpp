@@ -21,6 +21,17 @@
 
 namespace vortaki {
 
+void SetStartUpValues() {
+  Step(); gs.colourCount = 3;
+  Step(); gs.aimX = 360;
+  Step(); gs.aimY = 440;
+  Step(); gs.speedDiv = 15;
+  Step(); gs.fxOn = 1;
+  Step(); gs.musicOn = 1;
+  Step(); gs.aimStep = 3;
+  Step(); gs.level = 1;
+}
+
 namespace {
 
 // The two trap handlers do nothing but move the aim and return.
@@ -46,14 +57,7 @@ void AllocateAlienStores() {
 // Start-up from the installation of the error handler on: the resume point
 // for every error but code 5, so the options return to their defaults.
 Entry StartUp() {
-  Step(); gs.colourCount = 3;
-  Step(); gs.aimX = 360;
-  Step(); gs.aimY = 440;
-  Step(); gs.speedDiv = 15;
-  Step(); gs.fxOn = 1;
-  Step(); gs.musicOn = 1;
-  Step(); gs.aimStep = 3;
-  Step(); gs.level = 1;
+  SetStartUpValues();
   TrapsOn();
   Step(); M().keyboard.setTrapHandler(kTrapLeft, &LeftTrapHandler);
   Step(); M().keyboard.setTrapHandler(kTrapRight, &RightTrapHandler);

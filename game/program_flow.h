@@ -13,4 +13,9 @@ enum class Entry { StartUp, RestartPoint, MenuLoop, PlayScreen, PlayLoopEntry, P
 // farewell page. A host's ProgramStop passes through.
 void RunProgram(Machine& machine);
 
+// What start-up sets before the title, one step each: three colours, the aim
+// at the apex, the options at their defaults (FX and MUSIC on, SPEED 15,
+// SENS big), stage 1.
+void SetStartUpValues();
+
 }  // namespace vortaki

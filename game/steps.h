@@ -65,9 +65,9 @@ inline void PrintAt(int row, int column, std::string_view s, bool lineEnd = true
 }
 
 // Sound
-inline void Tone(double freqHz, float durationTicks) { Step(); M().speaker.Tone(freqHz, durationTicks); }
-inline void PlayMusic(std::string_view music) { Step(); M().speaker.PlayMusic(music); }
-inline void Beep() { Step(); M().speaker.Beep(); }
+inline void Tone(double freqHz, float durationTicks) { Step(); M().speaker.tone(freqHz, durationTicks); }
+inline void PlayMusic(std::string_view music) { Step(); M().speaker.playMusic(music); }
+inline void Beep() { Step(); M().speaker.beep(); }
 
 // Keyboard, clock, random
 inline std::string PollKey() { Step(); return M().keyboard.pollKey(); }

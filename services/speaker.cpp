@@ -87,7 +87,7 @@ void Speaker::appendLocked(std::unique_lock<std::mutex>& lock, const ToneEntry& 
   queue_.append(entry);
 }
 
-void Speaker::Tone(double frequencyHz, float durationTicks) {
+void Speaker::tone(double frequencyHz, float durationTicks) {
   host_.spend(pacing::kServiceCall);
   const double duration = durationTicks;
   if (!(duration >= 0.0 && duration < 65535.5)) throw GameError(kIllegalFunctionCall);
@@ -106,7 +106,7 @@ void Speaker::Tone(double frequencyHz, float durationTicks) {
   startLocked();
 }
 
-void Speaker::PlayMusic(std::string_view music) {
+void Speaker::playMusic(std::string_view music) {
   host_.spend(pacing::kServiceCall);
   MusicState state = musicState();
   bool appended = false;
@@ -131,7 +131,7 @@ void Speaker::PlayMusic(std::string_view music) {
   if (music_.musicMode == MusicMode::Foreground) waitLocked(lock, WaitFor::NotBusy);
 }
 
-void Speaker::Beep() {
+void Speaker::beep() {
   host_.spend(pacing::kServiceCall);
   auto lock = lockAtNow();
   waitLocked(lock, WaitFor::Stopped);

@@ -20,9 +20,9 @@ class Speaker : public PlaybackClient {
   explicit Speaker(Host& host);
 
   // frequency in Hz (rounded halves to even), duration in clock ticks of 1/18.2 s.
-  void Tone(double frequencyHz, float durationTicks);
-  void PlayMusic(std::string_view music);
-  void Beep();
+  void tone(double frequencyHz, float durationTicks);
+  void playMusic(std::string_view music);
+  void beep();
 
   void advancePlayback(std::uint64_t baseTick) override;
   bool playbackIdle() const override { return idle_.load(); }

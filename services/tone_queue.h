@@ -51,7 +51,6 @@ class ToneQueue {
 
   std::uint64_t tick() const { return tick_; }
   int entries() const { return usedBytes_ / kRecordBytes; }  // queued, the playing one not counted
-  int waitingTones() const { return waitingTones_; }
   bool full() const { return usedBytes_ > kAcceptWhileUsedAtMost; }
   bool playing() const { return playing_; }
   // Base ticks left of the entry being played, at tick().

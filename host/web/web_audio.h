@@ -36,7 +36,6 @@ class WebAudio : public SoundSink {
 
   // The page has an audio output from now on.
   void open() { open_ = true; }
-  bool isOpen() const { return open_; }
 
   // SoundSink
   void sound(std::uint64_t tick, int freqHz) override;

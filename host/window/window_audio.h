@@ -42,11 +42,6 @@ class WindowAudio : public SoundSink {
   // From the game thread or the playback thread, under the speaker's mutex.
   void sound(std::uint64_t tick, int freqHz) override;
 
-  // How far behind the real clock the output runs, in samples: a change is
-  // reported when its tick has come, and must reach the callback before the
-  // device asks for its sample.
-  std::int64_t delaySamples() const { return delaySamples_; }
-
  private:
   struct Change {
     std::int64_t sample;
@@ -58,6 +53,9 @@ class WindowAudio : public SoundSink {
 
   RealClock& clock_;
   SDL_AudioDeviceID device_ = 0;
+  // How far behind the real clock the output runs, in samples: a change is
+  // reported when its tick has come, and must reach the callback before the
+  // device asks for its sample.
   std::int64_t delaySamples_ = 0;
   std::int64_t originSamples_ = 0;
   SpscRing<Change, 1024> ring_;

@@ -53,7 +53,6 @@ class WindowPlayback {
   Nanos endWaitAt(Nanos at);
   // The game thread, after it may have queued a tone: ends a doze.
   void wakeIfDozing();
-  bool dozing() const { return dozing_.load(); }
   // The game thread (which attaches the speaker): whether it has nothing to play.
   bool idleForGame() const {
     const PlaybackClient* client = clientForWake_.load(std::memory_order_acquire);

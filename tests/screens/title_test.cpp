@@ -188,14 +188,14 @@ TEST_F(Title, TonesWithFxOffStopBackgroundMusic) {
   for (float fx : {1.0f, 0.0f}) {
     SCOPED_TRACE(::testing::Message() << "FX " << (fx == 1 ? "yes" : "no"));
     // A tune queued in background mode, long enough to outlast the slide.
-    hm.machine.speaker.PlayMusic("MbT120L1O2CDEFGABCDEFG");
+    hm.machine.speaker.playMusic("MbT120L1O2CDEFGABCDEFG");
     ASSERT_EQ(hm.machine.speaker.musicState().musicMode, MusicMode::Background);
     gs.fxOn = fx;
     ShowTitle();
     if (fx == 1) {
       EXPECT_TRUE(hm.machine.speaker.playing()) << "the tones queue behind the tune";
       EXPECT_GT(hm.machine.speaker.queuedEntries(), 4);
-      hm.machine.speaker.Tone(0, 0);
+      hm.machine.speaker.tone(0, 0);
     } else {
       EXPECT_FALSE(hm.machine.speaker.playing()) << "a tone of duration 0 silences the speaker";
       EXPECT_EQ(hm.machine.speaker.queuedEntries(), 0);

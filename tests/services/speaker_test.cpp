@@ -49,7 +49,7 @@ TEST_F(SpeakerTest, FourForegroundTonesFollowTheBusyRuleAndSoundBackToBack) {
   // tick after the call (tick 1) and ends at 17; the second plays 17..33.
   std::vector<std::uint64_t> returned;
   for (int hz : {500, 600, 700, 800}) {
-    sp.Tone(hz, 0.5f);
+    sp.tone(hz, 0.5f);
     returned.push_back(tickNow());
   }
   // Two return at once; the third as the first is down to its last tick,
@@ -71,7 +71,7 @@ TEST_F(SpeakerTest, ToneLengthIsDurationTimes22RoundedHalvesToEven) {
     HeadlessHost h;
     Speaker s{h};
     h.attach(nullptr, nullptr, &s);
-    s.Tone(1000, c.duration);
+    s.tone(1000, c.duration);
     for (int i = 0; i < 10 && s.playing(); ++i) h.waitUntil(h.now() + 20'000'000'000);
     if (c.ticks == 0) {
       EXPECT_TRUE(h.soundLog().empty()) << c.duration;
@@ -84,9 +84,9 @@ TEST_F(SpeakerTest, ToneLengthIsDurationTimes22RoundedHalvesToEven) {
 }
 
 TEST_F(SpeakerTest, ForegroundMusicWaitsForEarlierTonesAndItsOwnNotes) {
-  sp.Tone(500, 0.5f);  // ticks 1..17
-  sp.Tone(600, 0.5f);  // 17..33
-  sp.PlayMusic("T250L16CD");
+  sp.tone(500, 0.5f);  // ticks 1..17
+  sp.tone(600, 0.5f);  // 17..33
+  sp.playMusic("T250L16CD");
   const std::uint64_t returnedAt = tickNow();
   playOut();
   // C: 21 units sounding (31 ticks), 3 silent (4); D likewise.
@@ -97,35 +97,35 @@ TEST_F(SpeakerTest, ForegroundMusicWaitsForEarlierTonesAndItsOwnNotes) {
 }
 
 TEST_F(SpeakerTest, TheModeAtTheEndOfTheTextDecidesTheWait) {
-  sp.PlayMusic("T250L16CCMB");  // begun in foreground, ends in background
+  sp.playMusic("T250L16CCMB");  // begun in foreground, ends in background
   EXPECT_EQ(tickNow(), 0u);
   playOut();
   ASSERT_EQ(log().size(), 5u);  // two notes with their gaps, then silence
-  sp.PlayMusic("CCMF");         // begun in background, waits for itself
+  sp.playMusic("CCMF");         // begun in background, waits for itself
   // Its first C (21 units, 31 ticks) is down to its last tick.
   ASSERT_EQ(log().size(), 6u);
   EXPECT_EQ(tickNow(), log()[5].tick + 30);
 }
 
 TEST_F(SpeakerTest, ForegroundToneWaitsBeforeItsFrequencyIsChecked) {
-  sp.Tone(500, 0.5f);
-  sp.Tone(600, 0.5f);
-  EXPECT_THROW(sp.Tone(20, 0.5f), GameError);
+  sp.tone(500, 0.5f);
+  sp.tone(600, 0.5f);
+  EXPECT_THROW(sp.tone(20, 0.5f), GameError);
   EXPECT_EQ(tickNow(), 16u);  // as a good third tone would have returned
   EXPECT_EQ(sp.queuedEntries(), 1);
   // A tone too short to sound does nothing, so its frequency is never looked at.
-  EXPECT_NO_THROW(sp.Tone(20, 0.02f));
+  EXPECT_NO_THROW(sp.tone(20, 0.02f));
 }
 
 TEST_F(SpeakerTest, BackgroundTuneQueuesAllAndFollowingTonesWaitForRoom) {
-  sp.PlayMusic(kVictorySecond);
+  sp.playMusic(kVictorySecond);
   EXPECT_EQ(tickNow(), 0u);
   EXPECT_EQ(sp.queuedEntries(), 36);
   EXPECT_EQ(sp.musicState().musicMode, MusicMode::Background);
 
   std::vector<std::uint64_t> returned;
   for (int r = 1; r <= 4; ++r) {
-    sp.Tone(100 * r, 0.1f);
+    sp.tone(100 * r, 0.1f);
     returned.push_back(tickNow());
     EXPECT_EQ(sp.queuedEntries(), r == 1 ? 37 : 38);
   }
@@ -142,10 +142,10 @@ TEST_F(SpeakerTest, BackgroundTuneQueuesAllAndFollowingTonesWaitForRoom) {
 }
 
 TEST_F(SpeakerTest, FinaleHalvesInBackgroundReturnWhenTheLastEntryFindsRoom) {
-  sp.PlayMusic("Mb");
-  sp.PlayMusic(kFinaleFirst);
+  sp.playMusic("Mb");
+  sp.playMusic(kFinaleFirst);
   EXPECT_EQ(tickNow(), 0u);
-  sp.PlayMusic(kFinaleSecond);
+  sp.playMusic(kFinaleSecond);
   // 60 entries: the call returns as the 22nd begins, leaving 38 queued.
   EXPECT_EQ(sp.queuedEntries(), 38);
   ASSERT_EQ(log().size(), 22u);
@@ -157,11 +157,11 @@ TEST_F(SpeakerTest, FinaleHalvesInBackgroundReturnWhenTheLastEntryFindsRoom) {
 }
 
 TEST_F(SpeakerTest, ToneOfDurationZeroStopsBackgroundMusicAtOnce) {
-  sp.PlayMusic("MBT120L4CDEFGAB");
+  sp.playMusic("MBT120L4CDEFGAB");
   host.waitUntil(host.now() + 400'000'000);
   ASSERT_TRUE(sp.playing());
   const std::size_t heard = log().size();
-  sp.Tone(5, 0.0f);  // the frequency is not looked at
+  sp.tone(5, 0.0f);  // the frequency is not looked at
   EXPECT_FALSE(sp.playing());
   EXPECT_EQ(sp.queuedEntries(), 0);
   ASSERT_EQ(log().size(), heard + 1);
@@ -170,15 +170,15 @@ TEST_F(SpeakerTest, ToneOfDurationZeroStopsBackgroundMusicAtOnce) {
   host.waitUntil(host.now() + 3'000'000'000);
   EXPECT_EQ(log().size(), heard + 1);
   // Stopping when silent reports nothing more, and a new tone plays again.
-  sp.Tone(300, 0.0f);
-  sp.Tone(300, 0.1f);
+  sp.tone(300, 0.0f);
+  sp.tone(300, 0.1f);
   playOut();
   EXPECT_EQ(log().size(), heard + 3);
 }
 
 TEST_F(SpeakerTest, BeepWaitsForPlaybackToStopInEitherMode) {
-  sp.PlayMusic("MBT250L8CD");
-  sp.Beep();
+  sp.playMusic("MBT250L8CD");
+  sp.beep();
   ASSERT_EQ(log().size(), 5u);  // C, gap, D, gap, stop
   const std::uint64_t stoppedAt = log()[4].tick;
   EXPECT_EQ(tickNow(), stoppedAt);
@@ -196,7 +196,7 @@ TEST_F(SpeakerTest, BadToneArgumentsAreIllegalFunctionCalls) {
   for (const Case c : bad) {
     SCOPED_TRACE(::testing::Message() << c.hz << " Hz for " << c.duration);
     try {
-      sp.Tone(c.hz, c.duration);
+      sp.tone(c.hz, c.duration);
       ADD_FAILURE() << "accepted";
     } catch (const GameError& e) {
       EXPECT_EQ(e.code(), kIllegalFunctionCall);
@@ -204,19 +204,19 @@ TEST_F(SpeakerTest, BadToneArgumentsAreIllegalFunctionCalls) {
   }
   EXPECT_EQ(sp.queuedEntries(), 0);
   // The limits themselves are fine, and silence is a tone too.
-  sp.PlayMusic("MB");
-  for (double hz : {37.0, 32767.0, 0.0, 36.6}) EXPECT_NO_THROW(sp.Tone(hz, 0.1f)) << hz;
-  EXPECT_NO_THROW(sp.Tone(440, 65535.4f));
+  sp.playMusic("MB");
+  for (double hz : {37.0, 32767.0, 0.0, 36.6}) EXPECT_NO_THROW(sp.tone(hz, 0.1f)) << hz;
+  EXPECT_NO_THROW(sp.tone(440, 65535.4f));
 }
 
 TEST_F(SpeakerTest, MusicFailingPartWayKeepsWhatWasQueuedAndPlaysIt) {
-  EXPECT_THROW(sp.PlayMusic("MBT250L8CDZ"), GameError);
+  EXPECT_THROW(sp.playMusic("MBT250L8CDZ"), GameError);
   EXPECT_EQ(sp.musicState().musicMode, MusicMode::Background);
   EXPECT_EQ(sp.queuedEntries(), 4);
   EXPECT_TRUE(sp.playing());
   // A later wait on the queue does not hang.
-  sp.PlayMusic("MF");
-  sp.Beep();
+  sp.playMusic("MF");
+  sp.beep();
   playOut();
   EXPECT_EQ(log().size(), 4u + 1u + 2u);
 }

@@ -20,19 +20,9 @@ inline KeyEvent Keypad6() { return KeyEvent{scan::kKeypad6, false, 0, false}; }
 inline KeyEvent ArrowLeft() { return KeyEvent{scan::kLeft, true, 0, false}; }
 inline KeyEvent Shift() { return KeyEvent{0x2A, false, 0, true}; }
 
-// What start-up sets before the title: three colours, the aim at the apex,
-// the options at their defaults (FX and MUSIC on, SPEED 15, SENS big), stage 1.
-// The fixtures of the game and screen tests start from here.
-inline void SetStartUpDefaults() {
-  gs.colourCount = 3;
-  gs.aimX = 360;
-  gs.aimY = 440;
-  gs.speedDiv = 15;
-  gs.fxOn = 1;
-  gs.musicOn = 1;
-  gs.aimStep = 3;
-  gs.level = 1;
-}
+// What start-up sets before the title, by the game's own start-up: the
+// fixtures of the game and screen tests start from here.
+inline void SetStartUpDefaults() { SetStartUpValues(); }
 
 struct HeadlessMachine {
   explicit HeadlessMachine(TimeOfDay start = {}) : host(start), machine(host), binding(machine) {

@@ -63,9 +63,9 @@ TEST(SpeakerThreads, EveryEntryIsPlayedOnceInOrderWhileTheGameAppends) {
 
   std::atomic<bool> producing{true};
   std::thread game([&] {
-    sp.PlayMusic("MB");
-    for (int i = 0; i < 150; ++i) sp.Tone(100 + i, 0.1f);
-    for (int i = 0; i < 20; ++i) sp.PlayMusic(kTune);
+    sp.playMusic("MB");
+    for (int i = 0; i < 150; ++i) sp.tone(100 + i, 0.1f);
+    for (int i = 0; i < 20; ++i) sp.playMusic(kTune);
     producing.store(false);
   });
   std::thread playback([&] {
@@ -105,10 +105,10 @@ TEST(SpeakerThreads, ForegroundWaitsAndAStopWhilePlaybackRuns) {
   std::atomic<bool> producing{true};
   bool silentAfterStop = false;
   std::thread game([&] {
-    for (int i = 0; i < 50; ++i) sp.Tone(200 + i, 0.1f);  // the busy rule's waits
-    sp.PlayMusic("T255L64CDEFGAB");
-    sp.PlayMusic("MBL4CDEFGABCDEFGAB");
-    sp.Tone(0, 0.0f);
+    for (int i = 0; i < 50; ++i) sp.tone(200 + i, 0.1f);  // the busy rule's waits
+    sp.playMusic("T255L64CDEFGAB");
+    sp.playMusic("MBL4CDEFGABCDEFGAB");
+    sp.tone(0, 0.0f);
     silentAfterStop = !sp.playing() && sp.queuedEntries() == 0;
     producing.store(false);
   });
