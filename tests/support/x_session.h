@@ -198,9 +198,37 @@ class XSession : public ::testing::Test {
   // "DISPLAY=:N " before a shell command.
   std::string onDisplay(const std::string& command) const { return "DISPLAY=" + display_ + " " + command; }
 
+  // Ends the game started last, if it still runs: a case never drives the
+  // game a case before it left behind.
+  void endGame() {
+    if (game_ <= 0) return;
+    kill(game_, SIGKILL);
+    waitpid(game_, nullptr, 0);
+    game_ = -1;
+    window_.clear();
+  }
+
+  // The window named `windowName` of process `pid` (its _NET_WM_PID), waited
+  // for up to 10 s: by its process, so never another game's window the X
+  // server is still destroying; and asked again after an X error (a window
+  // that went while xdotool looked at it). Empty when none came.
+  std::string findWindow(pid_t pid, const std::string& windowName) const {
+    const auto until = SteadyClock::now() + 10s;
+    const std::string search = onDisplay("xdotool search --all --pid " + std::to_string(pid) + " --name '" +
+                                         windowName + "' 2>/dev/null");
+    while (SteadyClock::now() < until) {
+      const std::string found = runCommand(search);
+      const std::string first = found.substr(0, found.find('\n'));
+      if (!first.empty() && first.find_first_not_of("0123456789") == std::string::npos) return first;
+      std::this_thread::sleep_for(50ms);
+    }
+    return {};
+  }
+
   // Starts the game (or another program) on this display and waits for its window.
   void startWindow(const std::vector<std::string>& args, std::vector<std::string> extraEnv = {},
                    const std::string& outputFile = "/dev/null", const std::string& windowName = "^VORTAKI$") {
+    endGame();
     // The test's own settings and pictures, unless the test names others.
     for (const std::string& folder : {"XDG_CONFIG_HOME=" + home_ + "/config", "XDG_PICTURES_DIR=" + home_ + "/pictures"}) {
       const std::string name = folder.substr(0, folder.find('=') + 1);
@@ -211,8 +239,7 @@ class XSession : public ::testing::Test {
     extraEnv.push_back("DISPLAY=" + display_);
     game_ = spawnProcess(args, extraEnv, outputFile);
     ASSERT_GT(game_, 0);
-    window_ = runCommand(onDisplay("timeout 10 xdotool search --sync --name '" + windowName + "' | head -1"));
-    while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+    window_ = findWindow(game_, windowName);
     ASSERT_FALSE(window_.empty()) << "no window";
   }
 
