@@ -19,6 +19,18 @@ inline constexpr float CellSlot = 1;
 inline constexpr int kGridColumns = 9;
 inline constexpr int kGridRows = 12;
 
+// The playfield's geometry, in pixels. Cell (col, row) spans x from
+// kGridLeft + kCellSize * col and y from kCellSize * row, one cell each way,
+// and an alien stands on its centre; columns 1..7 lie between the walls.
+inline constexpr int kCellSize = 40;
+inline constexpr int kHalfCell = kCellSize / 2;
+inline constexpr int kGridLeft = 180;   // column 0's left edge, a cell left of the left wall
+inline constexpr int kWallLeft = 220;
+inline constexpr int kWallRight = 500;
+inline constexpr int kPlayfieldTop = 40;
+inline constexpr int kDangerRow = 10;     // an alien landing in this row ends the game
+inline constexpr int kDangerLineY = 420;  // the line drawn across the playfield above it
+
 struct GameState {
   float aimX = 0, aimY = 0, aimStep = 0, shotDir = 0, speedDiv = 0;
   float shotX = 0, shotY = 0, curColour = 0, colourCount = 0;

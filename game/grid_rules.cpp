@@ -17,7 +17,6 @@ namespace vortaki {
 
 namespace {
 
-constexpr double kDeathRow = 10;
 
 bool HoldsAlien(double col, double row) { return grid.cell(col, row) > 1; }
 
@@ -74,7 +73,8 @@ void CleanUpSlotsAround(double col, double row) {
 }
 
 void BlackOutCell(double col, double row) {
-  FillBox(f32(40 * col + 180), f32(40 * row), f32(40 * col + 220), f32(40 * row + 40), 0);
+  FillBox(f32(kCellSize * col + kGridLeft), f32(kCellSize * row), f32(kCellSize * col + (kGridLeft + kCellSize)),
+          f32(kCellSize * row + kCellSize), 0);
 }
 
 // Removes the alien at (col, row) as one of the matched colour.
@@ -115,15 +115,15 @@ void Fall(double col, double row) {
   Step();
   gs.curColour = grid.cell(col, row);
   Step();
-  gs.shotX = f32(40 * col + 200);
+  gs.shotX = f32(kCellSize * col + (kGridLeft + kHalfCell));
   // shotY is the loop variable: the image's bottom row runs from one below
   // the cell's top to the last screen row, and is left one past it (480).
   Step();
-  gs.shotY = f32(40 * row + 41);
+  gs.shotY = f32(kCellSize * row + (kCellSize + 1));
   while (Step(), gs.shotY <= 479) {
     Step();
     DrawAlien();
-    const double top = static_cast<double>(gs.shotY) - 40;
+    const double top = static_cast<double>(gs.shotY) - kCellSize;
     Tone(5 * top + 33, EffectTicks(0.1));
     Step();
     DrawAlien();
@@ -157,7 +157,7 @@ int CountFiredColour(const std::array<std::array<double, 2>, 3>& cells) {
 
 void LandShot() {
   Step();
-  if (gs.hitRow >= kDeathRow) {
+  if (gs.hitRow >= kDangerRow) {
     Step();
     GameOver();
     return;
@@ -165,9 +165,9 @@ void LandShot() {
   const double col = gs.hitCol;
   const double row = gs.hitRow;
   Step();
-  gs.shotX = f32(40 * col + 200);
+  gs.shotX = f32(kCellSize * col + (kGridLeft + kHalfCell));
   Step();
-  gs.shotY = f32(40 * row + 40);
+  gs.shotY = f32(kCellSize * row + kCellSize);
   Step();
   grid.cell(col, row) = gs.curColour;
   MarkAround(col, row);

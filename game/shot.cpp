@@ -107,23 +107,23 @@ void AdvanceShot() {
   gs.shotX = f32(gs.shotX - ((360.0 - gs.aimX) * gs.shotDir) / gs.speedDiv);
   Step(); gs.shotY = f32((gs.aimY - 480.0) / gs.speedDiv + gs.shotY);
   Step();
-  if (gs.shotX < 240) Bounce();
+  if (gs.shotX < kWallLeft + kHalfCell) Bounce();
   Step();
-  if (gs.shotX > 480) Bounce();
+  if (gs.shotX > kWallRight - kHalfCell) Bounce();
 }
 
 // Maps the shot point to its cell: no column below 1, no row below the
 // death row, and no upper column limit (column 8 lies beyond the right wall).
 void CheckHit() {
-  Step(); gs.hitCol = f32(std::floor((gs.shotX - 180.0) / 40));
-  Step(); gs.hitRow = f32(std::floor((gs.shotY - 20.0) / 40));
+  Step(); gs.hitCol = f32(std::floor((gs.shotX - static_cast<double>(kGridLeft)) / kCellSize));
+  Step(); gs.hitRow = f32(std::floor((gs.shotY - static_cast<double>(kHalfCell)) / kCellSize));
   Step();
   if (gs.hitCol <= 0) {
     Step(); gs.hitCol = 1;
   }
   Step();
-  if (gs.hitRow >= 10) {
-    Step(); gs.hitRow = 10;
+  if (gs.hitRow >= kDangerRow) {
+    Step(); gs.hitRow = kDangerRow;
   }
   Step();
   if (grid.cell(gs.hitCol, gs.hitRow) == CellSlot) {

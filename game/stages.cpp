@@ -170,8 +170,8 @@ void StagePassed() {
   Sleep(2);
   Locate(8, 12);
   PrintNumber(gs.score);
-  FillBox(220, 40, 500, 480, 0);
-  DrawLine(220, 420, 500, 420, 15);
+  FillBox(kWallLeft, kPlayfieldTop, kWallRight, 480, 0);
+  DrawLine(kWallLeft, kDangerLineY, kWallRight, kDangerLineY, 15);
   DrawAim(AsColour(gs.curColour));
   for (int row = 1; row <= 9; ++row) {
     for (int col = 1; col <= 7; ++col) {
@@ -186,9 +186,9 @@ void GameOver() {
   // nothing of the game over happens.
   Step(); DrawAlien();
   // A half-tone of black over the playfield, row by row from the top.
-  for (int y = 40; y <= 479; ++y) {
+  for (int y = kPlayfieldTop; y <= 479; ++y) {
     Step();
-    for (int x = 220; x <= 500; x += 2) {
+    for (int x = kWallLeft; x <= kWallRight; x += 2) {
       Step();
       SetPixel(static_cast<float>(x), static_cast<float>(y), 0);
     }

@@ -68,8 +68,8 @@ void DrawAlien() {
   Step();
   const float colour = gs.curColour;
   if (colour >= 1 && colour <= 15 && colour == std::floor(colour)) {
-    const float x = f32(static_cast<double>(gs.shotX) - 20);
-    const float y = f32(static_cast<double>(gs.shotY) - 40);
+    const float x = f32(static_cast<double>(gs.shotX) - kHalfCell);
+    const float y = f32(static_cast<double>(gs.shotY) - kCellSize);
     PutImage(x, y, gs.alienSprites[static_cast<std::size_t>(colour)], PutAction::Xor);
   }
 }
@@ -91,9 +91,9 @@ void DrawPlayScreen() {
       PutImage(static_cast<float>(x), static_cast<float>(y), tile, PutAction::Xor);
     }
   }
-  FillBox(220, 40, 500, 480, 0);
-  DrawBox(219, 39, 501, 480, 6);
-  DrawLine(220, 420, 500, 420, 15);
+  FillBox(kWallLeft, kPlayfieldTop, kWallRight, 480, 0);
+  DrawBox(kWallLeft - 1, kPlayfieldTop - 1, kWallRight + 1, 480, 6);
+  DrawLine(kWallLeft, kDangerLineY, kWallRight, kDangerLineY, 15);
   DrawCircle(gs.aimX, gs.aimY, 10, AsColour(gs.curColour));
   DrawLine(360, 480, gs.aimX, gs.aimY, AsColour(gs.curColour));
   NoteCannon(AsColour(gs.curColour));
@@ -124,9 +124,9 @@ void DrawLayout() {
         Step();
         gs.curColour = grid.cell(col, row);
         Step();
-        gs.shotX = f32(40.0 * col + 200);
+        gs.shotX = f32(static_cast<double>(kCellSize) * col + (kGridLeft + kHalfCell));
         Step();
-        gs.shotY = f32(40.0 * row + 40);
+        gs.shotY = f32(static_cast<double>(kCellSize) * row + kCellSize);
         Step();
         DrawAlien();
         Step();
