@@ -107,8 +107,8 @@ TEST_F(ControlsInXvfb, AnEmptyAimLeftGivesTheKeypadBackBadLinesAreWarnedAboutAnd
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(capture().differences(before, 220, 400, 500, 480), 0);
   key(kRight, 5);  // still the default
-  std::this_thread::sleep_for(500ms);
-  EXPECT_GT(capture().differences(before, 220, 400, 500, 480), 20) << "the default Right did not turn the cannon";
+  EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(before, 220, 400, 500, 480) > 20; }, 5s))
+      << "the default Right did not turn the cannon";
 
   const std::string output = readAll(output_);
   EXPECT_NE(output.find("vortaki: " + settingsFile() + ":3: not 'key = value'\n"), std::string::npos) << output;
@@ -137,13 +137,13 @@ TEST_F(ControlsInXvfb, LettersBoundInTheFileAimAndAnotherKeyFires) {
   ASSERT_NO_FATAL_FAILURE(startPlaying());
   const Picture before = capture();
   key(kX, 5);
-  std::this_thread::sleep_for(500ms);
-  const Picture right = capture();
-  EXPECT_GT(right.differences(before, 220, 400, 500, 480), 20) << "X did not turn the cannon";
+  Picture right;
+  EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(before, 220, 400, 500, 480) > 20; }, 5s, &right))
+      << "X did not turn the cannon";
   key(kZ, 10);
-  std::this_thread::sleep_for(500ms);
-  const Picture left = capture();
-  EXPECT_GT(left.differences(right, 220, 400, 500, 480), 20) << "Z did not turn the cannon";
+  Picture left;
+  EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(right, 220, 400, 500, 480) > 20; }, 5s, &left))
+      << "Z did not turn the cannon";
   key(kReturn);
   // The shot leaves the cannon and lands or flies off: the playfield changes.
   EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(left, 220, 40, 500, 400) > 100; }, 10s))

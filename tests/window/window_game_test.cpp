@@ -120,9 +120,8 @@ TEST_F(GameInXvfb, KeypadSixMovesTheCannonAndClosingEndsAtOnce) {
   std::this_thread::sleep_for(1500ms);
   before = capture();
   key(kKeypad6, 5);
-  std::this_thread::sleep_for(500ms);
-  Picture afterKeypad = capture();
-  EXPECT_GT(afterKeypad.differences(before, 220, 400, 500, 480), 20) << "keypad 6 did not turn the cannon";
+  EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(before, 220, 400, 500, 480) > 20; }, 5s))
+      << "keypad 6 did not turn the cannon";
 
   // The close button (here SIGTERM, which SDL turns into the same quit event).
   const auto closed = SteadyClock::now();
