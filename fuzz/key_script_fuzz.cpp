@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vortaki::replay;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   try {
-    const std::vector<TimedKey> keys = parseKeyScript(in, "fuzz");
+    const std::vector<vortaki::TimedKey> keys = parseKeyScript(in, "fuzz");
     for (std::size_t i = 1; i < keys.size(); ++i)
       if (keys[i].at < keys[i - 1].at) __builtin_trap();
   } catch (const UsageError& e) {
