@@ -12,6 +12,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     clang libclang-rt-14-dev
     # The window tests run the game under a real X server and look at it.
     xvfb xdotool x11-apps x11-utils imagemagick libxfixes-dev
+    # A window manager for full screen and the window's smallest size, as on a desktop.
+    openbox
     # The install tests: the validators, and the .deb with its checks.
     desktop-file-utils appstream man-db dpkg-dev file lintian
     # The web tests build the page and drive it in a headless browser.

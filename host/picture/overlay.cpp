@@ -42,6 +42,7 @@ void Overlay::setHeight(int height) {
   height_ = height;
   inks_.assign(static_cast<std::size_t>(kScreenWidth) * height, Ink::None);
   inked_ = {};
+  ++version_;
 }
 
 void Overlay::clear() {
@@ -50,6 +51,7 @@ void Overlay::clear() {
     std::fill(row + inked_.x0, row + inked_.x1, Ink::None);
   }
   inked_ = {};
+  ++version_;
 }
 
 void Overlay::grow(int x0, int y0, int x1, int y1) {
@@ -77,6 +79,7 @@ void Overlay::fill(int x, int y, int w, int h, Ink ink) {
     std::fill(line + x0, line + x1, ink);
   }
   grow(x0, y0, x1, y1);
+  ++version_;
 }
 
 int Overlay::text(int x, int y, std::string_view text, Ink ink) {

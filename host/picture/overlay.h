@@ -47,6 +47,10 @@ class Overlay {
 
   Ink at(int x, int y) const;
 
+  // Moves with every change: a host that keeps a copy (a texture) knows
+  // when to make it again.
+  std::uint64_t version() const { return version_; }
+
   // The smallest rectangle holding every pixel inked since the last clear
   // (a None put inside it counts too): all that composing needs to visit.
   struct Area {
@@ -61,6 +65,7 @@ class Overlay {
   int height_;
   std::vector<Ink> inks_;
   Area inked_;
+  std::uint64_t version_ = 0;
 };
 
 // Where the picture lies in the target, in target pixels: the whole-factor

@@ -69,6 +69,7 @@ std::string apply(Settings& s, std::string_view key, std::string_view value, int
   if (key == "gamepad") return yesNo(s.gamepad);
   if (key == "pause_on_focus_loss") return yesNo(s.pauseOnFocusLoss);
   if (key == "record") return yesNo(s.record);
+  if (key == "overlay") return yesNo(s.overlay);
   if (key == "scale") {
     return parseNumber(value, 0, Settings::kMaxScale, s.scale) ? "" : "'scale' is a whole number from 0 to 8";
   }
@@ -160,7 +161,9 @@ std::string defaultSettingsText() {
          "# Pause while the window is in the background or minimized: yes or no.\n"
          "pause_on_focus_loss = no\n"
          "# Keep a recording of every run: yes or no.\n"
-         "record = no\n";
+         "record = no\n"
+         "# Short messages over the picture (paused, sound off, screenshot ...): yes or no.\n"
+         "overlay = yes\n";
 }
 
 std::string settingsPath() {
@@ -241,7 +244,9 @@ Settings loadSettings(const std::string& path, const KeyNameCheck& knownKey, std
     if (const std::string unwritten = writeDefaults(path); !unwritten.empty()) {
       warnings.push_back(printable(path + ": cannot write the default settings: " + unwritten));
     }
-    return Settings{};
+    Settings first;
+    first.firstStart = true;
+    return first;
   }
   if (!problem.empty()) {
     warnings.push_back(printable(path + ": cannot read: " + problem + "; using the defaults"));

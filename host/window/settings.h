@@ -29,6 +29,9 @@ struct Settings {
   bool gamepad = true;
   bool pauseOnFocusLoss = false;
   bool record = false;  // keep a recording of each run
+  bool overlay = true;  // the host's messages over the picture
+  // Not a setting: there was no file yet (this run wrote the defaults).
+  bool firstStart = false;
 
   static constexpr int kMaxScale = 8;
   static constexpr int kMaxVolume = 100;

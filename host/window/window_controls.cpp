@@ -9,24 +9,28 @@
 
 namespace vortaki {
 
-void WindowControls::hotKey(HotKey key, const Frame& shown) {
+std::string WindowControls::hotKey(HotKey key, const Frame& shown) {
   switch (key) {
     case HotKey::Mute:
       audio_.setPlayerMute(!audio_.playerMuted());
-      break;
+      return audio_.playerMuted() ? "sound off" : "sound on";
     case HotKey::Screenshot: {
       std::string error;
       const std::string path = saveScreenshot(shown, picturesFolder(), std::time(nullptr), error);
-      if (path.empty()) std::fprintf(stderr, "vortaki: no screenshot: %s\n", error.c_str());
-      else std::fprintf(stderr, "vortaki: screenshot saved as %s\n", path.c_str());
-      break;
+      if (path.empty()) {
+        std::fprintf(stderr, "vortaki: no screenshot: %s\n", error.c_str());
+        return "no screenshot";
+      }
+      std::fprintf(stderr, "vortaki: screenshot saved as %s\n", path.c_str());
+      return "screenshot: " + path.substr(path.rfind('/') + 1);
     }
     case HotKey::Pause:
       setPaused(!byPlayer_, byFocus_);
-      break;
+      return "";  // "paused" is held for as long as the pause lasts
     case HotKey::None:
       break;
   }
+  return "";
 }
 
 void WindowControls::focus(bool inFront) { setPaused(byPlayer_, pauseOnFocusLoss_ && !inFront); }

@@ -5,6 +5,8 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+
 #include "seam/frame.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_clock.h"
@@ -21,8 +23,9 @@ class WindowControls {
   WindowControls(const WindowControls&) = delete;
   WindowControls& operator=(const WindowControls&) = delete;
 
-  // `shown`: the picture in the window, for a screenshot.
-  void hotKey(HotKey key, const Frame& shown);
+  // `shown`: the picture in the window, for a screenshot. Returns what the
+  // player is told over the picture ("sound off", "screenshot: NAME"), or empty.
+  std::string hotKey(HotKey key, const Frame& shown);
   // The window came to the front or went to the background (or was
   // minimized or restored).
   void focus(bool inFront);

@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "game/program_flow.h"
+#include "host/picture/host_messages.h"
+#include "host/picture/overlay.h"
+#include "host/picture/text_page.h"
+#include "host/window/controls_hint.h"
 #include "host/window/command_line.h"
 #include "host/window/gl_probe.h"
 #include "host/window/latency_trace.h"
@@ -105,18 +109,27 @@ class MainLoop {
  public:
   // `playing`: a recording is shown, and the keyboard only pauses it
   // (Pause, a hot key), speeds it up or ends it.
+  // `recording`: the file this run is recorded into, or empty.
   MainLoop(WindowHost& host, WindowVideo& video, WindowControls& controls, const Settings& settings, bool playing,
-           LatencyTrace* trace)
+           const std::string& recording, LatencyTrace* trace)
       : host_(host),
         video_(video),
         controls_(controls),
         playing_(playing),
         trace_(trace),
         keys_([this](const KeyEvent& k) { toGame(k); }),
-        pads_([this](const KeyEvent& k) { fromPad(k); }) {
+        pads_([this](const KeyEvent& k) { fromPad(k); }),
+        messages_(settings.overlay) {
     bindKeys(keys_, settings);
     if (settings.gamepad) pads_.start();
+    video_.setOverlay(&overlay_);
+    const Nanos now = steadyNanos();
+    if (settings.firstStart) messages_.setLine(controlsHint(settings), now + HostMessages::kHintFor);
+    if (!recording.empty()) messages_.say("recording to " + recording.substr(recording.rfind('/') + 1), now);
+    if (video_.fullscreen()) messages_.say(kFullscreenMessage, now);
+    updateMessages();
   }
+  ~MainLoop() { video_.setOverlay(nullptr); }
 
   // Sleeps in SDL's event wait until something happens: an SDL event, a
   // picture handed over (the game pushes kFrameEvent), or the next refresh
@@ -148,6 +161,9 @@ class MainLoop {
       if (const std::optional<Nanos> due = pads_.nextRepeat()) {  // a held pad button repeats
         timeout = std::min(timeout, msUntil(Steady::time_point(std::chrono::nanoseconds(*due))));
       }
+      if (const std::optional<Nanos> due = messages_.nextChange(steadyNanos())) {  // a message runs out
+        timeout = std::min(timeout, msUntil(Steady::time_point(std::chrono::nanoseconds(*due))));
+      }
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, timeout) != 0) {
         handle(event);
@@ -159,6 +175,7 @@ class MainLoop {
       if (toggleAt != Steady::time_point{} && Steady::now() >= toggleAt) {
         if (toggleWanted_) {
           video_.toggleFullscreen();
+          if (video_.fullscreen()) messages_.say(kFullscreenMessage, steadyNanos());
           redraw_ = true;
         }
         toggleWanted_ = false;
@@ -170,6 +187,7 @@ class MainLoop {
         if (host_.finished()) {
           farewell();
         } else if (host_.takeFrame(shown_, 0)) {
+          followPicture();
           video_.show(*shown_);
           if (trace_ != nullptr) trace_->present(shown_->version());
           redraw_ = false;
@@ -181,16 +199,37 @@ class MainLoop {
       }
       if (redraw_) video_.redraw(*shown_);
       redraw_ = false;
+      updateMessages();
     }
   }
 
  private:
+  static constexpr const char* kFullscreenMessage = "full screen: Alt+Enter to leave";
+
   void farewell() {
     if (farewell_) return;
-    if (host_.takeFrame(shown_, 0)) video_.show(*shown_);
     // Ended some other way than through the farewell page: close.
     if (!host_.ended()) quit_ = true;
+    else messages_.setLine("press a key or close the window", HostMessages::kForever);
+    if (host_.takeFrame(shown_, 0)) {
+      followPicture();
+      video_.show(*shown_);
+    }
     farewell_ = true;
+  }
+
+  // The overlay at the height of the picture about to be shown, with the
+  // messages drawn into it anew when that changed it.
+  void followPicture() {
+    overlay_.setHeight(shown_->mode == ScreenMode::Graphics640x480 ? kScreenHeight : kTextPageHeight);
+    messages_.draw(overlay_, steadyNanos());
+  }
+
+  // The messages as they stand now ("paused" for as long as the pause
+  // lasts); the window shows them again when they changed.
+  void updateMessages() {
+    messages_.hold(controls_.paused() ? "paused" : "");
+    if (messages_.draw(overlay_, steadyNanos())) video_.overlayChanged(*shown_);
   }
 
   void handle(const SDL_Event& event) {
@@ -222,7 +261,9 @@ class MainLoop {
         }
         if (const HotKey hot = hotKeyOf(sc, event.key.keysym.mod); hot != HotKey::None) {
           keys_.swallow();
-          if (event.key.repeat == 0) controls_.hotKey(hot, *shown_);
+          if (event.key.repeat == 0) {
+            if (const std::string said = controls_.hotKey(hot, *shown_); !said.empty()) messages_.say(said, steadyNanos());
+          }
           break;
         }
         if (playing_) {
@@ -287,6 +328,8 @@ class MainLoop {
   bool redraw_ = false;
   bool toggleWanted_ = false;  // Alt+Enter pressed since the last refresh
   bool frameReady_ = false;
+  Overlay overlay_;
+  HostMessages messages_;
 };
 
 // The settings file, then the command line over it.
@@ -417,7 +460,9 @@ int runWindow(const CommandLine& options, const Settings& settings) {
       setWindowIcon(video.window());
       SDL_StartTextInput();
       WindowControls controls(clock, audio, video, settings.pauseOnFocusLoss);
-      MainLoop(host, video, controls, settings, !options.playFile.empty(), trace.get()).run();
+      MainLoop(host, video, controls, settings, !options.playFile.empty(), plan.recording ? plan.recording->path() : "",
+               trace.get())
+          .run();
     }
     // The close button ends everything at once, sound included.
     audio.mute();

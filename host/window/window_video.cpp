@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace vortaki {
@@ -43,7 +44,9 @@ bool isXrgb(const SDL_Surface* s) {
 }  // namespace
 
 WindowVideo::~WindowVideo() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  for (SDL_Texture* t : {texture_, overlayTexture_, enlarged_}) {
+    if (t != nullptr) SDL_DestroyTexture(t);
+  }
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
@@ -108,25 +111,37 @@ bool WindowVideo::openTexture() {
   if (renderer_ == nullptr) return false;
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                kScreenHeight);
-  if (texture_ == nullptr) return false;
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                      kScreenHeight);
+  if (texture_ == nullptr || overlayTexture_ == nullptr) return false;
+  SDL_SetTextureBlendMode(overlayTexture_, SDL_BLENDMODE_BLEND);
   return true;
 }
 
-// A window made bigger than the limit from outside (a window manager that
-// ignores the maximum, a client resizing it) is put back and not drawn at
-// that size.
+Fit WindowVideo::fitIn(int w, int h) {
+  const Fit fit = fitPicture(w, h, height_, maxScale_);
+  if (fit.reduced && !saidReduced_) {
+    std::fprintf(stderr, "vortaki: scale %d does not fit in %d x %d; showing %dx\n", maxScale_, w, h, fit.scale);
+    saidReduced_ = true;
+  }
+  return fit;
+}
+
+// A window made bigger than the limit or smaller than the picture from
+// outside (no window manager to keep to the limits, or one that ignores
+// them, a client resizing it) is put back and not drawn at that size.
 bool WindowVideo::sizeWithinLimit() {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  if (w <= maxW_ && h <= maxH_) return true;
-  SDL_SetWindowSize(window_, std::min(w, maxW_), std::min(h, maxH_));
+  if (fullscreen_ || (w <= maxW_ && h <= maxH_ && w >= kScreenWidth && h >= kScreenHeight)) return true;
+  SDL_SetWindowSize(window_, std::clamp(w, kScreenWidth, maxW_), std::clamp(h, kScreenHeight, maxH_));
   return false;
 }
 
 void WindowVideo::show(const Frame& frame) {
   if (window_ == nullptr || !sizeWithinLimit()) return;
-  if (shown_.valid && frame.mode == shown_.mode && frame.pixelsVersion == shown_.pixelsVersion) {
+  const bool overlayMoved = overlay_ != nullptr && overlay_->version() != drawnOverlay_;
+  if (shown_.valid && frame.mode == shown_.mode && frame.pixelsVersion == shown_.pixelsVersion && !overlayMoved) {
     showPaletteChange(frame);
     return;
   }
@@ -182,10 +197,12 @@ void WindowVideo::showPaletteChange(const Frame& frame) {
     while (changes(last)) ++last;
     if (surface != nullptr) {
       const PixelRows target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
-      const Placement at = placePicture(surface->w, surface->h, picture.height, maxScale_);
-      const Band band = drawPictureRows(picture, target, at, first, last);
-      const int left = std::max(at.x, 0);
-      rects.push_back({left, band.y, std::min(at.x + kScreenWidth * at.scale, surface->w) - left, band.height});
+      const Fit fit = fitIn(surface->w, surface->h);
+      const Band band = fit.scale > 0
+                            ? drawPictureRows(picture, target, Placement{fit.scale, fit.rect.x, fit.rect.y}, first, last)
+                            : scaler_.draw(picture, target, fit.rect, first, last);
+      const int left = std::max(fit.rect.x, 0);
+      rects.push_back({left, band.y, std::min(fit.rect.x + fit.rect.w, surface->w) - left, band.height});
     } else {
       const SDL_Rect rows{0, first, kScreenWidth, last - first};
       void* pixels = nullptr;
@@ -199,6 +216,13 @@ void WindowVideo::showPaletteChange(const Frame& frame) {
     first = last;
   }
   if (surface != nullptr) {
+    // The redrawn rows may lie under the overlay.
+    if (overlayShown() && !rects.empty()) {
+      const PixelRows target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+      const Fit fit = fitIn(surface->w, surface->h);
+      const Band band = composeOverlay(*overlay_, target, fit.rect);
+      if (band.height > 0) rects.push_back({0, band.y, surface->w, band.height});
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
   } else {
@@ -215,22 +239,66 @@ void WindowVideo::redraw(const Frame& frame) {
   }
 }
 
-void WindowVideo::present() {
-  SDL_Rect target{};
-  if (maxScale_ > 0) {
-    // A fixed scale: placed by hand, in the renderer's own pixels.
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Placement at = placePicture(w, h, height_, maxScale_);
-    target = {at.x, at.y, kScreenWidth * at.scale, height_ * at.scale};
+void WindowVideo::overlayChanged(const Frame& frame) {
+  if (window_ == nullptr || !sizeWithinLimit()) return;
+  if (renderer_ == nullptr) {
+    drawToSurface(frame);
   } else {
-    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, height_);
+    present();
   }
+}
+
+bool WindowVideo::overlayShown() const {
+  return overlay_ != nullptr && !overlay_->empty() && overlay_->height() == height_;
+}
+
+void WindowVideo::uploadOverlay() {
+  if (!overlayShown() || overlayTexture_ == nullptr || uploadedOverlay_ == overlay_->version()) return;
+  const SDL_Rect rows{0, 0, kScreenWidth, overlay_->height()};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(overlayTexture_, &rows, &pixels, &pitch) != 0) return;
+  const PixelRows target{static_cast<std::uint8_t*>(pixels), pitch, kScreenWidth, overlay_->height()};
+  for (int y = 0; y < target.height; ++y) std::fill(target.row(y), target.row(y) + kScreenWidth, 0u);
+  composeOverlay(*overlay_, target, PictureRect{0, 0, kScreenWidth, overlay_->height()});
+  SDL_UnlockTexture(overlayTexture_);
+  uploadedOverlay_ = overlay_->version();
+}
+
+bool WindowVideo::enlargedTexture(int w, int h) {
+  if (enlarged_ != nullptr && enlargedW_ == w && enlargedH_ == h) return true;
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (enlarged_ == nullptr) return false;
+  SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  enlargedW_ = w;
+  enlargedH_ = h;
+  return true;
+}
+
+void WindowVideo::present() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Fit fit = fitIn(w, h);
+  const SDL_Rect target{fit.rect.x, fit.rect.y, fit.rect.w, fit.rect.h};
+  const SDL_Rect source{0, 0, kScreenWidth, height_};
+  const bool overlay = overlayShown();
+  uploadOverlay();
+  if (overlay_ != nullptr) drawnOverlay_ = overlay_->version();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const SDL_Rect source{0, 0, kScreenWidth, height_};
-  SDL_RenderCopy(renderer_, texture_, &source, maxScale_ > 0 ? &target : nullptr);
+  // The sharp scale: nearest up by the next whole factor into a texture of
+  // its own, then linear down to the size; the overlay goes with the picture.
+  const int kx = fit.rect.w / kScreenWidth + 1, ky = fit.rect.h / height_ + 1;
+  if (fit.scale == 0 && enlargedTexture(kScreenWidth * kx, height_ * ky) && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+    SDL_RenderCopy(renderer_, texture_, &source, nullptr);
+    if (overlay) SDL_RenderCopy(renderer_, overlayTexture_, &source, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, enlarged_, nullptr, &target);
+  } else {
+    SDL_RenderCopy(renderer_, texture_, &source, &target);
+    if (overlay) SDL_RenderCopy(renderer_, overlayTexture_, &source, &target);
+  }
   SDL_RenderPresent(renderer_);
 }
 
@@ -240,8 +308,11 @@ void WindowVideo::drawToSurface(const Frame& frame) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   const Picture picture = pictureOf(frame, page_);
   height_ = picture.height;
-  drawPicture(picture, PixelRows{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h},
-              maxScale_);
+  const PixelRows target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+  const Fit fit = fitIn(surface->w, surface->h);
+  drawFitted(picture, target, fit, scaler_);
+  if (overlayShown()) composeOverlay(*overlay_, target, fit.rect);
+  if (overlay_ != nullptr) drawnOverlay_ = overlay_->version();
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   remember(frame, picture);
   shown_.surface = surface;

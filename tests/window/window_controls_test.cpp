@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+// Before Xlib, whose None macro would stand for the overlay's Ink::None.
+#include "tests/support/overlay_pixels.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -155,16 +158,23 @@ TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClo
   startGame();
   ASSERT_NO_FATAL_FAILURE(startPlaying());
   EXPECT_NE(readAll(settingsFile()).find("\naim_left = Left\n"), std::string::npos) << "no default settings file";
+  // The first start's line of controls over the bottom of the picture runs out.
+  const vortaki::Overlay hint =
+      messagesOverlay(480, {}, "aim \xE2\x86\x90 \xE2\x86\x92  fire space  full screen Alt+Enter  pause Alt+P");
+  ASSERT_TRUE(waitFor([&](const Picture& p) { return !showsOverlay(p, hint); }, 15s)) << "the line of controls stays";
 
+  // Compared below the corner's messages ("paused", then the screenshot's name).
+  const auto moved = [](const Picture& a, const Picture& b) { return a.differences(b, 0, 56, 640, 480) + a.differences(b, 0, 0, 300, 56); };
   chord("alt+p");
   ASSERT_TRUE(titleBecomes("VORTAKI (paused)")) << title();
   std::this_thread::sleep_for(300ms);
   const Picture paused = capture();
+  EXPECT_TRUE(showsOverlay(paused, messagesOverlay(480, {"paused"})));
   key(kKeypad6, 3);  // a paused machine takes no keys
   std::this_thread::sleep_for(2s);
-  EXPECT_EQ(capture().differences(paused, 0, 0, 640, 480), 0) << "the picture (the time left among it) moved while paused";
+  EXPECT_EQ(moved(capture(), paused), 0) << "the picture (the time left among it) moved while paused";
 
-  // Alt+S: the picture in the window (1x here), pixel for pixel.
+  // Alt+S: the picture in the window (1x here), pixel for pixel, without the messages.
   chord("alt+s");
   std::string shot;
   for (int i = 0; i < 50 && shot.empty(); ++i) {
@@ -178,7 +188,8 @@ TEST_F(ControlsInXvfb, WithoutAFileTheDefaultsAreWrittenAndPauseHoldsTheStageClo
   const Picture png = parsePpm(runCommand("convert '" + path + "' ppm:-"));
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 480);
-  EXPECT_EQ(png.differences(paused, 0, 0, 640, 480), 0);
+  EXPECT_EQ(moved(png, paused), 0);
+  EXPECT_FALSE(showsOverlay(png, messagesOverlay(480, {"paused"})));
 
   key(kPause);
   EXPECT_TRUE(titleBecomes("VORTAKI")) << title();

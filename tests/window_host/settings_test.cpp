@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/window/controls_hint.h"
 #include "host/window/settings.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/private_devices.h"
@@ -46,13 +47,14 @@ TEST(Settings, TheDefaultFileGivesTheDefaultsAndNoWarning) {
   EXPECT_TRUE(s.gamepad);
   EXPECT_FALSE(s.pauseOnFocusLoss);
   EXPECT_FALSE(s.record);
+  EXPECT_TRUE(s.overlay);
 }
 
 TEST(Settings, GoodLinesAreUsedWithSpacesCommentsAndAnyCaseOfKeyNames) {
   Settings s;
   EXPECT_TRUE(warningsOf("# mine\n\n  fullscreen=yes\nscale = 3\r\nvolume = 100\nmute = yes\n"
                          "aim_left = Left, z\naim_right =right,X\nfire = Return\ngamepad = no\n"
-                         "pause_on_focus_loss = yes\nrecord = yes",
+                         "pause_on_focus_loss = yes\nrecord = yes\noverlay = no",
                          &s)
                   .empty());
   EXPECT_TRUE(s.fullscreen);
@@ -66,6 +68,7 @@ TEST(Settings, GoodLinesAreUsedWithSpacesCommentsAndAnyCaseOfKeyNames) {
   EXPECT_FALSE(s.gamepad);
   EXPECT_TRUE(s.pauseOnFocusLoss);
   EXPECT_TRUE(s.record);
+  EXPECT_FALSE(s.overlay);
 }
 
 TEST(Settings, TheArrowsAimUnlessTheFileGivesTheirKeysOtherwise) {
@@ -186,9 +189,10 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, AMissingFileIsWrittenWithTheDefaultsAndThenLeftAlone) {
   std::vector<std::string> warnings;
-  loadSettings(path_, knownKey, warnings);
+  EXPECT_TRUE(loadSettings(path_, knownKey, warnings).firstStart);
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(read(path_), defaultSettingsText());
+  EXPECT_FALSE(loadSettings(path_, knownKey, warnings).firstStart);
 
   { std::ofstream(path_) << "volume = 20\nbad line\n"; }
   const Settings s = loadSettings(path_, knownKey, warnings);
@@ -286,6 +290,25 @@ TEST(SettingsPath, FollowsXdgConfigHomeElseHome) {
   EXPECT_EQ(settingsPath(), "/home/p/.config/vortaki/vortaki.ini");
   if (config != nullptr) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   else unsetenv("XDG_CONFIG_HOME");
+}
+
+// The first start's line of controls names the keys as the settings make them.
+TEST(ControlsHint, NamesTheFirstBoundAimingKeysElseTheKeypad) {
+  const struct {
+    std::vector<std::string> left, right;
+    std::string aim;
+  } cases[] = {
+      {{}, {}, "keypad 4 6"},
+      {{"Left", "Z"}, {"right"}, "\xE2\x86\x90 \xE2\x86\x92"},
+      {{"Z"}, {"X"}, "Z X"},
+      {{"Left"}, {}, "keypad 4 6"},  // one side alone: the keypad is what aims both ways
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    s.aimLeft.keys = c.left;
+    s.aimRight.keys = c.right;
+    EXPECT_EQ(controlsHint(s), "aim " + c.aim + "  fire space  full screen Alt+Enter  pause Alt+P");
+  }
 }
 
 }  // namespace
