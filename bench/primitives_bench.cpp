@@ -9,7 +9,9 @@
 
 #include "bench/counting_allocator.h"
 #include "host/headless/headless_host.h"
+#include "host/picture/fit.h"
 #include "host/picture/picture.h"
+#include "host/picture/sharp_scaler.h"
 #include "services/keyboard.h"
 #include "services/screen.h"
 #include "services/text_console.h"
@@ -132,6 +134,53 @@ void frameToXrgbBaseline(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The picture into a full screen of w x h, as the window draws it there: by
+// the fit rule ("fit": the sharp scale at 1366 x 768, 2x at 1920 x 1080), by
+// the sharp scale at full height whatever the rule says ("sharp"), and by
+// the largest whole factor that fits, the window's old way ("whole"). A
+// picture whose every pixel differs from its neighbours: the sharp scale's
+// worst case, where every seam blends.
+struct FullScreen {
+  std::vector<std::uint8_t> attributes = std::vector<std::uint8_t>(kPixels);
+  Picture picture{attributes.data(), kScreenHeight, {}};
+  std::vector<std::uint32_t> out;
+  PixelRows target;
+  explicit FullScreen(const benchmark::State& state) {
+    for (std::size_t i = 0; i < kPixels; ++i) attributes[i] = static_cast<std::uint8_t>((i * 7 + i / kScreenWidth) % 16);
+    for (std::size_t i = 0; i < picture.colours.size(); ++i) picture.colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0F0E0D);
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    out.assign(static_cast<std::size_t>(w) * h, 0);
+    target = {reinterpret_cast<std::uint8_t*>(out.data()), w * 4, w, h};
+  }
+};
+void frameFit(benchmark::State& state) {
+  FullScreen f(state);
+  const Fit fit = fitPicture(f.target.width, f.target.height, kScreenHeight);
+  SharpScaler scaler;
+  for (auto _ : state) {
+    drawFitted(f.picture, f.target, fit, scaler);
+    benchmark::ClobberMemory();
+  }
+  state.counters["sharp"] = fit.scale == 0;
+}
+void frameSharp(benchmark::State& state) {
+  FullScreen f(state);
+  const int w = f.target.height * kScreenWidth / kScreenHeight;
+  const Fit fit{{(f.target.width - w) / 2, 0, w, f.target.height}, 0};
+  SharpScaler scaler;
+  for (auto _ : state) {
+    drawFitted(f.picture, f.target, fit, scaler);
+    benchmark::ClobberMemory();
+  }
+}
+void frameWhole(benchmark::State& state) {
+  FullScreen f(state);
+  for (auto _ : state) {
+    drawPicture(f.picture, f.target);
+    benchmark::ClobberMemory();
+  }
+}
+
 // A dispatch point with no handler due, and how often it allocates.
 void dispatchPoint(benchmark::State& state) {
   HeadlessHost host;
@@ -155,6 +204,9 @@ BENCHMARK(textScroll)->Name("scroll");
 BENCHMARK(textScrollBaseline)->Name("scroll/baseline");
 BENCHMARK(frameToXrgb)->Name("frame_xrgb")->Arg(1)->Arg(2);
 BENCHMARK(frameToXrgbBaseline)->Name("frame_xrgb/baseline")->Arg(1)->Arg(2);
+BENCHMARK(frameFit)->Name("frame_fit")->Args({1366, 768})->Args({1920, 1080});
+BENCHMARK(frameSharp)->Name("frame_sharp")->Args({1366, 768})->Args({1920, 1080});
+BENCHMARK(frameWhole)->Name("frame_whole")->Args({1366, 768})->Args({1920, 1080});
 BENCHMARK(dispatchPoint)->Name("dispatch_point");
 
 }  // namespace

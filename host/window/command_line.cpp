@@ -30,7 +30,7 @@ const std::vector<OptionRow>& optionTable() {
        [](CommandLine& o, const std::string&) { o.version = true; return std::string(); }},
       {"--fullscreen", "", "", "start in full screen",
        [](CommandLine& o, const std::string&) { o.fullscreen = true; return std::string(); }},
-      {"--scale", "", "N", "picture scale 1 to 8, or 0 for the largest that fits",
+      {"--scale", "", "N", "picture scale 1 to 8, or 0 to fit the window or screen",
        [](CommandLine& o, const std::string& v) { return number(v, 0, 8, o.scale); }},
       {"--volume", "", "N", "sound volume 0 to 100 (50: the game's own level)",
        [](CommandLine& o, const std::string& v) { return number(v, 0, 100, o.volume); }},

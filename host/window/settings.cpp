@@ -142,7 +142,7 @@ std::string defaultSettingsText() {
          "\n"
          "# Start in full screen (Alt+Enter switches): yes or no.\n"
          "fullscreen = no\n"
-         "# Window scale: 0 for the largest whole factor that fits, or 1 to 8.\n"
+         "# Picture scale: 0 fits it to the window or the screen, sharp; 1 to 8 a fixed factor.\n"
          "scale = 0\n"
          "# Sound volume, 0 to 100; 50 is the game's own level, 100 twice as loud.\n"
          "volume = 50\n"

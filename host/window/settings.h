@@ -20,7 +20,7 @@ struct KeyBinding {
 
 struct Settings {
   bool fullscreen = false;
-  int scale = 0;    // 0: the largest whole factor that fits; else 1..kMaxScale
+  int scale = 0;    // 0: fitted (host/picture/fit.h); else a whole factor 1..kMaxScale
   int volume = 50;  // 0..100; 50 plays the tone at the level the game was made with
   bool mute = false;
   // Keys that stand in for keypad 4, keypad 6 and space. The arrows aim

@@ -250,6 +250,9 @@ TEST_F(PictureInXvfb, EachMessageShowsInTheWindowAndNeverInTheScreenshotsOrTheRe
   key(kKey1);
   ASSERT_EQ(waitExit(game_, 10'000ms), 0);
   game_ = -1;
+  // The window went at the press: its release, which xdotool sends through
+  // the server's own keyboard to the focused window, never came.
+  runCommand(onDisplay("xdotool keyup 10"));
   const fs::path replayed = fs::path(home_) / "replayed.png";
   ASSERT_EQ(std::system((std::string(VORTAKI_BINARY_DIR "/vortaki-replay --keys ") + recording.string() + " --png end=" +
                          replayed.string() + " 2>/dev/null").c_str()), 0);
@@ -258,8 +261,7 @@ TEST_F(PictureInXvfb, EachMessageShowsInTheWindowAndNeverInTheScreenshotsOrTheRe
 
   // The second start: no line of controls, only what is said.
   startGame();
-  ASSERT_TRUE(waitFor([&](const Picture& p) { return menuShown(p); }, 40s))
-      << "no menu in " << capture().width << "x" << capture().height << " " << runCommand(onDisplay("xwininfo -id " + window_ + " | grep -E 'Absolute|Width|Height|Map'"));
+  ASSERT_TRUE(waitFor([&](const Picture& p) { return menuShown(p); }, 40s)) << "no menu";
   chord("alt+p");
   ASSERT_TRUE(waitForTitle("VORTAKI (paused)"));
   const fs::path again = screenshot();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/overlay_pixels.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -71,13 +72,16 @@ TEST_F(GameInXvfb, TitleOptionsAndFarewellAsThePlayerSeesAndHearsThem) {
   ASSERT_TRUE(waitFor(menuShown, 30s)) << "\"5\" did not go back to the title";
 
   key(kKey4);
-  // The farewell page: 80 x 25 text, light grey on black, 640 x 400.
+  // The farewell page: 80 x 25 text, light grey on black, 640 x 400, and
+  // over it the host's line of what ends it, white on black.
+  const vortaki::Overlay line = messagesOverlay(400, {}, "press a key or close the window");
   Picture farewell;
-  ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(0, 0, 640, 400) > 200; }, 10s, &farewell));
+  ASSERT_TRUE(waitFor([&](const Picture& p) { return p.lit(0, 0, 640, 400) > 200 && showsOverlay(p, line); }, 10s, &farewell));
   ASSERT_GE(farewell.height, 400);
   const int top = (farewell.height - 400) / 2;
   int grey = 0, other = 0;
   for (int y = top; y < top + 400; ++y) {
+    if (y >= top + line.inked().y0 && y < top + line.inked().y1) continue;
     for (int x = 0; x < 640; ++x) {
       const std::uint32_t c = farewell.at(x, y);
       if (c == 0xAAAAAAu) ++grey;
