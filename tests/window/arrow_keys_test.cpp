@@ -38,10 +38,26 @@ class ArrowsInXvfb : public XSession {
     return on;
   }
 
+  // The playfield once it stands still between two looks: the stage built,
+  // the cannon's moves done.
+  Picture settledPlayfield() const {
+    Picture last = capture();
+    for (const auto until = SteadyClock::now() + 10s; SteadyClock::now() < until;) {
+      std::this_thread::sleep_for(300ms);
+      Picture now = capture();
+      if (now.width > 0 && last.width > 0 && now.differences(last, 220, 40, 500, 480) == 0) return now;
+      last = std::move(now);
+    }
+    ADD_FAILURE() << "the playfield never stood still";
+    return last;
+  }
+
   // The logo in place and "1)- PLAY." printed.
   static bool menuShown(const Picture& p) { return p.lit(218, 66, 412, 96) > 1000 && p.lit(250, 140, 340, 160) > 50; }
   // The caption over a black left edge.
-  static bool instructionsShown(const Picture& p) { return p.lit(240, 32, 336, 48) > 100 && p.lit(0, 40, 30, 170) < 20; }
+  static bool instructionsShown(const Picture& p) {
+    return p.lit(240, 32, 336, 48) > 100 && p.lit(0, 40, 30, 170) < 20;
+  }
   // The farewell page: text on black, the title's tiles gone.
   static bool farewellShown(const Picture& p) { return p.lit(0, 0, 640, 480) > 200 && p.lit(1, 120, 190, 440) < 100; }
 };
@@ -59,11 +75,13 @@ TEST_F(ArrowsInXvfb, WithNoFileTheArrowsAimInPlayAndTypeNothingOnTheMenuTheOptio
   key(kLeft, 2);
   key(kRight, 2);
   key(kKey3);
+  // The page with its values printed: SENS's is the last.
   Picture options;
-  ASSERT_TRUE(waitFor([](const Picture& p) { return !menuShown(p) && p.lit(280, 80, 344, 96) > 100; }, 10s, &options))
+  const auto optionsShown = [](const Picture& p) {
+    return !menuShown(p) && p.lit(280, 80, 344, 96) > 100 && p.lit(344, 240, 424, 256) > 20;
+  };
+  ASSERT_TRUE(waitFor(optionsShown, 10s, &options))
       << "the options page did not open";
-  std::this_thread::sleep_for(300ms);  // the values are printed after the captions
-  options = capture();
   // On the options page Left would step SENS. FX's "1" behind the arrows
   // shows they were read.
   key(kLeft, 2);
@@ -79,8 +97,9 @@ TEST_F(ArrowsInXvfb, WithNoFileTheArrowsAimInPlayAndTypeNothingOnTheMenuTheOptio
 
   // Any key ends the instructions page, an arrow too.
   key(kKey2);
-  ASSERT_TRUE(waitFor(instructionsShown, 10s)) << "no instructions page";
-  std::this_thread::sleep_for(1s);  // its lines scroll in before it reads a key
+  // The page reads its key once its last line is in.
+  ASSERT_TRUE(waitFor([](const Picture& p) { return instructionsShown(p) && p.lit(248, 430, 420, 448) > 50; }, 10s))
+      << "no instructions page";
   key(kLeft);
   ASSERT_TRUE(waitFor(menuShown, 30s)) << "Left did not end the instructions page";
 
@@ -88,14 +107,11 @@ TEST_F(ArrowsInXvfb, WithNoFileTheArrowsAimInPlayAndTypeNothingOnTheMenuTheOptio
   ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(220, 430, 500, 480) > 20 && p.lit(40, 80, 180, 200) > 50; },
                       20s))
       << "no play screen";
-  std::this_thread::sleep_for(1500ms);  // the stage's build, with the cannon drawn
-  const Picture before = capture();
+  const Picture before = settledPlayfield();
   key(kRight, 5);
-  Picture right;
-  ASSERT_TRUE(waitFor([&](const Picture& p) { return p.differences(before, 220, 400, 500, 480) > 20; }, 10s, &right))
+  ASSERT_TRUE(waitFor([&](const Picture& p) { return p.differences(before, 220, 400, 500, 480) > 20; }, 10s))
       << "Right did not turn the cannon";
-  std::this_thread::sleep_for(300ms);
-  right = capture();
+  const Picture right = settledPlayfield();
   key(kLeft, 10);
   EXPECT_TRUE(waitFor([&](const Picture& p) { return p.differences(right, 220, 400, 500, 480) > 20; }, 10s))
       << "Left did not turn the cannon";
