@@ -135,12 +135,9 @@ const vortakiPage = (() => {
   // pictures stand still, keys are dropped. A panel open pauses too.
   function panelOpen() { return !form.hidden || !help.hidden || !$("games").hidden; }
   function stopped() { return paused || panelOpen(); }
-  // The context's suspend and resume complete one after the other, each
-  // for the state wanted when its turn comes.
-  let audioTurn = Promise.resolve();
   function applyPause() {
     if (begun && !ended) Module._web_pause(stopped() ? 1 : 0);
-    audioTurn = audioTurn.then(() => audio && (stopped() ? audio.suspend() : audio.resume())).catch(() => {});
+    applyAudio();
     $("pause").textContent = paused ? "go on" : "pause";
   }
   function setPaused(on, why) {
@@ -180,6 +177,41 @@ const vortakiPage = (() => {
   }
   showMarks();
 
+  // The audio output runs only while there is sound: a second after the last
+  // change, silence, with nothing queued in the speaker, the context is
+  // suspended (an idle audio thread still wakes 375 times a second), and the
+  // next change wakes it. Its clock stands still meanwhile while the page's
+  // goes on, so the game holds its changes until the first report after
+  // the wake and places them anew (host/web/web_audio.h). A pause suspends
+  // it too, with the page's clock.
+  const kIdleFrames = 48000;
+  let idle = false;  // suspended (or being suspended) for want of sound
+  let asleep = false;  // the game holds its changes for the first report of the woken output
+  let sleptAt = null;  // the context's last frame before it stopped
+  let lastChange = { frame: 0, freqHz: 0 };
+  // The context's suspend and resume complete one after the other, each
+  // for the state wanted when its turn comes.
+  let audioTurn = Promise.resolve();
+  function applyAudio() {
+    audioTurn = audioTurn.then(async () => {
+      if (!audio) return;
+      if (stopped() || idle) await audio.suspend();
+      else await audio.resume();
+      // Reports of frames up to here were rendered before the stop.
+      if (asleep && sleptAt === null) sleptAt = Math.round(audio.currentTime * audio.sampleRate);
+    }).catch(() => {});
+  }
+  function sleepSound() {
+    idle = asleep = true;
+    sleptAt = null;
+    Module._web_audio_sleep();
+    applyAudio();
+  }
+  function wakeSound() {
+    idle = false;
+    applyAudio();
+  }
+
   // The sound: the game's renderer on the browser's audio thread (sound.js
   // with vortaki-sound.wasm); the game's thread sends it the speaker's
   // changes. The context is made within the gesture, which lets it sound.
@@ -204,8 +236,18 @@ const vortakiPage = (() => {
         if (++reports === 4 && whenSoundSettles) whenSoundSettles();
         // The context's own position is fresher than the report's.
         const rendered = Math.max(event.data, Math.round(audio.currentTime * audio.sampleRate));
+        if (asleep) {
+          if (sleptAt === null || rendered <= sleptAt) return;
+          asleep = false;
+        }
         Module._web_audio_follow(rendered);
-        if (testing && renderLog.length < 4000) renderLog.push([performance.now(), rendered]);
+        if (testing && renderLog.length < 4000) {
+          // With the output's own timestamp: its clock stands still while it sleeps.
+          const out = audio.getOutputTimestamp();
+          renderLog.push([performance.now(), rendered, out.contextTime * audio.sampleRate, out.performanceTime]);
+        }
+        if (!idle && begun && lastChange.freqHz === 0 && rendered >= lastChange.frame + kIdleFrames &&
+            Module._web_sound_idle()) sleepSound();
       };
       node.connect(audio.destination);
       soundPort = node.port;
@@ -238,6 +280,7 @@ const vortakiPage = (() => {
       begun = true;
       Module.callMain(clock ? [clock] : []);
       applyPause();
+      listenForPads();
     };
     whenSoundSettles = begin;
     setTimeout(begin, 1000);
@@ -277,6 +320,7 @@ const vortakiPage = (() => {
   function openControls() {
     const controls = currentControls();
     for (const field of fields) field.value = controls[field.id];
+    $("gamepad").checked = padsOn();
     openPanel(form);
     fields[0].focus();
   }
@@ -286,10 +330,12 @@ const vortakiPage = (() => {
     for (const field of fields) controls[field.id] = field.value;
     try {
       localStorage.setItem(controlsItem, controlsText(controls));
+      localStorage.setItem(padsItem, $("gamepad").checked ? "yes" : "no");
     } catch (error) {
       // Not kept: the keys stay as they were.
     }
     if (begun && !ended) Module._web_controls_changed();
+    listenForPads();
   }
 
   function openHelp() {
@@ -319,7 +365,10 @@ const vortakiPage = (() => {
   }
 
   // Gamepads of the Gamepad API's standard layout, polled at each frame once
-  // one has shown itself. The inputs pressed go to the game as the window's
+  // one has shown itself. Listening for them starts the browser's own
+  // polling of the devices (a thread that wakes some 250 times a second),
+  // so the page listens only once the game runs, and not at all when the
+  // player has switched pads off. The inputs pressed go to the game as the window's
   // table has them (host/web/web_controls.h); the one pressed last repeats as
   // a held PC key does, after 500 ms, then 10.9 times a second.
   const padButtons = [0, 1, 2, 3, 4, 8, 9, 14, 15];  // A, B, X, Y, left shoulder, Back, Start, d-pad left, right
@@ -331,7 +380,29 @@ const vortakiPage = (() => {
 
   function playing() { return started && !ended && !stopped(); }
 
+  const padsItem = "vortaki.gamepad";
+  function padsOn() {
+    try {
+      return localStorage.getItem(padsItem) !== "no";
+    } catch (error) {
+      return true;
+    }
+  }
+  function padConnected() {
+    if (padsPolled) return;
+    padsPolled = true;
+    requestAnimationFrame(pollPads);
+  }
+  function listenForPads() {
+    removeEventListener("gamepadconnected", padConnected);
+    padsPolled = false;
+    padHeld = new Set();
+    repeating = null;
+    if (begun && padsOn()) addEventListener("gamepadconnected", padConnected);
+  }
+
   function pollPads(now) {
+    if (!padsPolled) return;
     const held = new Set();
     let x = 0;
     for (const pad of navigator.getGamepads()) {
@@ -450,7 +521,10 @@ const vortakiPage = (() => {
     "help-button": () => (help.hidden ? openHelp() : closePanels()),
     "help-close": closePanels,
     cancel: closePanels,
-    defaults: () => { for (const field of fields) field.value = defaultControls[field.id]; },
+    defaults: () => {
+      for (const field of fields) field.value = defaultControls[field.id];
+      $("gamepad").checked = true;
+    },
   };
   for (const [id, action] of Object.entries(buttons)) {
     $(id).addEventListener("click", (event) => {
@@ -467,11 +541,6 @@ const vortakiPage = (() => {
   // A hidden tab pauses the game; coming back, the page says why it stands.
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && playing()) setPaused(true, "paused: the tab was hidden");
-  });
-  addEventListener("gamepadconnected", () => {
-    if (padsPolled) return;
-    padsPolled = true;
-    requestAnimationFrame(pollPads);
   });
   addEventListener("resize", layout);
   document.addEventListener("fullscreenchange", layout);
@@ -506,7 +575,11 @@ const vortakiPage = (() => {
     toggleFullscreen,
     controls: () => controlsText(currentControls()),
     colourMarks: () => marks,
-    soundChange(frame, freqHz) { if (soundPort) soundPort.postMessage([frame, freqHz]); },
+    soundChange(frame, freqHz) {
+      lastChange = { frame, freqHz };
+      if (soundPort) soundPort.postMessage([frame, freqHz]);
+    },
+    soundWake: wakeSound,
     ended() { ended = true; },
   };
   if (testing) {
@@ -517,7 +590,7 @@ const vortakiPage = (() => {
                       now: begun ? Module._web_test_now() : 0,
                       stalls: begun ? Module._web_test_stalls() : 0,
                       placements: begun ? Module._web_test_sound_placements() : 0,
-                      sound: audio ? { rate: audio.sampleRate, state: audio.state,
+                      sound: audio ? { rate: audio.sampleRate, state: audio.state, idle,
                                        baseLatency: audio.baseLatency || 0, outputLatency: audio.outputLatency || 0,
                                        underruns: audio.playbackStats ? audio.playbackStats.underrunEvents : "no count of" } : null }),
       // The picture as the game gave it, its attributes and the emulated moment it was taken.

@@ -13,8 +13,10 @@ namespace {
 // The page's clock is read at most this often of emulated time outside
 // waits, so the game's steps stay cheap.
 constexpr Nanos kPaceQuantum = 250'000;
-// A wait looks at the page's clock at least this often.
-constexpr Nanos kWaitSlice = 50'000'000;
+// While the game only polls (nothing sounding), it yields long: until a key
+// comes or the page's clock is this far past the emulated one; then it
+// catches up in one go, within the stall limit (kMaxBehind), as the window does.
+constexpr Nanos kLongYieldBehind = 16'000'000;
 
 }  // namespace
 
@@ -50,7 +52,8 @@ void WebHost::endCall() {
 
 void WebHost::pace(bool boundary) {
   lastPaced_ = now();
-  Nanos real = realNow();
+  askForNewPicture();
+  const Nanos real = realNow();
   advancePlaybackTo(std::min(now(), real));
   if (const Nanos stall = timeline_.stallBy(real, kMaxBehind)) {
     // The machine stands still for a stall rather than make up for the lost
@@ -59,11 +62,19 @@ void WebHost::pace(bool boundary) {
     held_ += stall;
     return;
   }
-  if (now() <= real + kMaxAhead) return;
+  if (now() > real + kMaxAhead) yieldWhileAhead(boundary);
+}
+
+void WebHost::yieldWhileAhead(bool boundary) {
+  const bool polling = soundIdle();
+  const Nanos until = polling ? now() + kLongYieldBehind : now();
   pause_ = boundary ? Pause::Boundary : Pause::Spend;
-  while (!stop_ && real < now()) {
-    page_.yieldFor(now() - real);
-    real = realNow();
+  // A key is handed over at the end of this call, and answered at once; a
+  // refresh that finds a new picture ends a long yield too: the game goes on
+  // to its next step boundary and shows it there.
+  for (Nanos real = realNow(); !stop_ && real < until && !timeline_.liveWaiting() && !(polling && frameWanted_);
+       real = realNow()) {
+    page_.yieldFor(until - real);
   }
   pause_ = Pause::Running;
   checkStop();
@@ -73,14 +84,16 @@ void WebHost::waitUntil(Nanos deadline) {
   checkStop();
   if (frameWanted_ && canPresent()) present();
   deadline = timeline_.waitEnd(deadline);
+  askForNewPicture();
   const Nanos start = now();
   pause_ = Pause::Wait;
   waitDeadline_ = deadline;
   Nanos real = realNow();
   // Waits end by the page's clock, so a wait never returns before its time
-  // has come even when emulated time runs a little ahead.
+  // has come even when emulated time runs a little ahead. One yield for the
+  // whole wait: a key, the stop or the end of a pause wakes it.
   while (!stop_ && real < deadline && !timeline_.liveWaiting()) {
-    page_.yieldFor(std::min(deadline - real, kWaitSlice));
+    page_.yieldFor(deadline - real);
     real = realNow();
   }
   pause_ = Pause::Running;
@@ -114,14 +127,22 @@ void WebHost::programEnded() {
 
 void WebHost::pressKey(const KeyEvent& key) {
   timeline_.press(key);
-  if (pause_ == Pause::Wait) page_.wake();
+  if (pause_ != Pause::Running) page_.wake();
+}
+
+void WebHost::askForNewPicture() {
+  if (frameAsked_ || ended_ || frames_ == nullptr || frames_->frameVersion() == shownVersion_) return;
+  frameAsked_ = true;
+  page_.requestFrame();
 }
 
 void WebHost::refresh() {
+  frameAsked_ = false;
   if ((pause_ == Pause::Boundary || pause_ == Pause::Wait) && canPresent()) {
     present();
   } else {
     frameWanted_ = !ended_;
+    if (pause_ == Pause::Boundary || pause_ == Pause::Spend) page_.wake();
   }
 }
 
@@ -148,6 +169,7 @@ bool WebHost::canPresent() const { return frames_ != nullptr && !frames_->frameH
 
 void WebHost::present() {
   frameWanted_ = false;
+  shownVersion_ = frames_->frameVersion();
   frames_->copyFrame(*staging_);
   if (presentedAt_ >= 0 && samePicture(*staging_, *shown_)) return;
   std::swap(staging_, shown_);

@@ -32,6 +32,8 @@ class Page {
   virtual void yieldFor(Nanos length) = 0;
   // Ends a yieldFor early (called while the game has yielded).
   virtual void wake() = 0;
+  // Asks for one display refresh (WebHost::refresh) at the next animation frame.
+  virtual void requestFrame() = 0;
 };
 
 class WebHost : public Host {
@@ -66,8 +68,9 @@ class WebHost : public Host {
   // The page, while the game has yielded.
   // A key press: handed to the game at the end of the host call it yielded in.
   void pressKey(const KeyEvent& key);
-  // A display refresh: the picture is presented now when the game is at a
-  // step boundary or waiting, else at its next step boundary.
+  // The display refresh the host asked for (Page::requestFrame) once the
+  // picture changed: it is presented now when the game is at a step boundary
+  // or waiting, else at its next step boundary.
   void refresh();
   // Lets the speaker play up to the page's clock while the game waits or is
   // ahead (the sound goes on while the game has yielded).
@@ -75,6 +78,8 @@ class WebHost : public Host {
   // Ends the program: the game's next host call throws ProgramStop.
   void requestStop();
   bool ended() const { return ended_; }
+  // Nothing queued or sounding in the speaker.
+  bool soundIdle() const { return playback_ == nullptr || playback_->playbackIdle(); }
 
   // What the tests look at.
   std::size_t stalls() const { return stalls_.size(); }  // stalls so far
@@ -93,6 +98,8 @@ class WebHost : public Host {
   void checkStop() const;
   void endCall();
   void pace(bool boundary);
+  void yieldWhileAhead(bool boundary);
+  void askForNewPicture();
   bool canPresent() const;
   void present();
   void advancePlaybackTo(Nanos t);
@@ -110,6 +117,8 @@ class WebHost : public Host {
   bool stop_ = false;
   bool ended_ = false;
   bool frameWanted_ = false;
+  bool frameAsked_ = false;  // an animation frame is on its way
+  std::uint64_t shownVersion_ = ~std::uint64_t{0};  // of the picture last presented or found unchanged
 
   KeySink* keys_ = nullptr;
   FrameSource* frames_ = nullptr;

@@ -51,9 +51,12 @@ EM_JS(char*, pageControls, (), {
 // Whether the player has the colour marks on (kept by the page).
 EM_JS(int, pageColourMarks, (), { return vortakiPage.colourMarks() ? 1 : 0; });
 EM_JS(void, pageSoundChange, (double frame, int freqHz), { vortakiPage.soundChange(frame, freqHz); });
+EM_JS(void, pageSoundWake, (), { vortakiPage.soundWake(); });
 
 namespace vortaki {
 namespace {
+
+EM_BOOL onAnimationFrame(double, void*);
 
 class BrowserPage : public Page {
  public:
@@ -63,6 +66,7 @@ class BrowserPage : public Page {
   // Paused, the game yields until the pause ends, whatever it waits for.
   void yieldFor(Nanos length) override { pageYield(paused_ ? kPausedYieldMs : static_cast<double>(length) / 1e6); }
   void wake() override { pageWake(); }
+  void requestFrame() override { emscripten_request_animation_frame(onAnimationFrame, nullptr); }
   double origin() const { return origin_; }  // performance.now() at start, less the pauses
 
   // A pause stops the page's clock: it takes no emulated time, and the game
@@ -117,7 +121,8 @@ void draw(const Frame& frame) {
 
 // The page opens its sound before it starts main(); the host comes with main().
 BrowserPage page;
-WebAudio audio([](std::int64_t frame, int freqHz) { pageSoundChange(static_cast<double>(frame), freqHz); });
+WebAudio audio([](std::int64_t frame, int freqHz) { pageSoundChange(static_cast<double>(frame), freqHz); },
+               [] { pageSoundWake(); });
 WebHost* host = nullptr;
 KeyBindings bindings;
 std::array<int, 5> fitResult{};
@@ -151,7 +156,7 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 
 EM_BOOL onAnimationFrame(double, void*) {
   host->refresh();
-  return host->ended() ? EM_FALSE : EM_TRUE;
+  return EM_FALSE;  // the host asks again when it has a newer picture
 }
 
 }  // namespace
@@ -182,6 +187,10 @@ EMSCRIPTEN_KEEPALIVE void web_colour_marks_changed() {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_audio_open() { audio.open(); }
+// Nothing sounds and nothing is queued: the page may stop its audio output.
+EMSCRIPTEN_KEEPALIVE int web_sound_idle() { return host != nullptr && host->soundIdle() && !audio.asleep() ? 1 : 0; }
+// The page stops its audio output (web_audio.h).
+EMSCRIPTEN_KEEPALIVE void web_audio_sleep() { audio.sleep(); }
 EMSCRIPTEN_KEEPALIVE void web_audio_follow(double renderedFrame) {
   if (host == nullptr) return;  // the page's clock starts with the program
   host->catchUpPlayback();
@@ -227,7 +236,6 @@ int main(int argc, char** argv) {
   readBindings();
   page.start();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKeyDown);
-  emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
   try {
     Machine machine(theHost);
     RunProgram(machine);

@@ -21,6 +21,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 
 CLOCK = "12:00:00.00"
+# The sound held by no pause: running, or asleep while nothing sounds.
+SOUND_GOES_ON = "(s => s.state === 'running' || s.idle)(vortakiPage.test.state().sound)"
 SETTLED_MENU = 12.0   # emulated seconds: the title has slid in and its credits are done
 PULSING = 5           # the menu's pulsing attribute
 ARGS = {}
@@ -98,10 +100,12 @@ def latency(sound, frame, emulated_ms):
     after) and heard (by the browser's output timestamp)."""
     at = sound["origin"] + emulated_ms
     log = sound["renderLog"]
-    after = next((i for i, (_, rendered) in enumerate(log) if rendered > frame), None)
+    after = next((i for i, entry in enumerate(log) if entry[1] > frame), None)
     if after is None or after == 0:
         return "frame %d outside the page's log of rendering" % frame
-    heard_frame, heard_time = sound["heard"]
+    # The output's timestamp taken with that report: the output sleeps
+    # between sounds, and its clock with it.
+    _, _, heard_frame, heard_time = log[after]
     heard = heard_time + (frame - heard_frame) * 1000 / 48000 - at
     return "rendered %.1f - %.1f ms after its emulated time, heard %.1f ms after it; %d changes came late, " \
         "the closest %.1f ms before its frame; %s underruns" % (
@@ -290,8 +294,15 @@ class WebPage(unittest.TestCase):
             what, seconds(at), len(differ), differ[0] % width if differ else 0, differ[0] // width if differ else 0))
         return at, rgba
 
+    def listens_for_pads(self):
+        """Whether the page listens for gamepads (which starts the browser's polling of them)."""
+        window = self.browser.call("Runtime.evaluate", expression="window")["result"]["objectId"]
+        listeners = self.browser.call("DOMDebugger.getEventListeners", objectId=window)["listeners"]
+        return any(listener["type"] == "gamepadconnected" for listener in listeners)
+
     def test_1_start_card_then_title_and_menu(self):
         state = self.browser.wait_for("vortakiPage.test.state().ready && vortakiPage.test.state()")
+        self.assertFalse(self.listens_for_pads(), "the start card listens for gamepads")
         for words in ("arrow keys or keypad 4 / 6", "fire: space", "menu: 1–4", "pause: Pause or Alt+P",
                       "sound: Alt+M", "full screen: Alt+Enter", "press a key or click to start"):
             self.assertIn(words, state["card"])
@@ -303,6 +314,7 @@ class WebPage(unittest.TestCase):
         self.browser.wait_for("vortakiPage.test.picture().at >= 0", timeout=10)
         print("start to the first picture: %.2f s" % (time.monotonic() - started), file=sys.stderr)
         self.wait_emulated(SETTLED_MENU * 1e9)
+        self.assertTrue(self.listens_for_pads())
         self.assertEqual(self.browser.evaluate("vortakiPage.test.keyTimes()"), [], "the start key reached the game")
         self.assertSameAsReplay([], skip=PULSING, what="the menu")
 
@@ -363,7 +375,7 @@ class WebPage(unittest.TestCase):
         self.alt_key("KeyP", "p", 80)
         self.assertHeld("Alt+P")
         self.alt_key("KeyP", "p", 80)
-        self.browser.wait_for("vortakiPage.test.state().sound.state === 'running'")
+        self.browser.wait_for(SOUND_GOES_ON)
         # Another tab in front hides this one: the game pauses, and says so on return.
         tab = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
         self.browser.wait_for("document.hidden && vortakiPage.test.state().paused")
@@ -405,7 +417,7 @@ class WebPage(unittest.TestCase):
                          "aim_left = ArrowLeft, KeyZ\naim_right =\nfire =\n")
         self.assertEqual(len(self.browser.evaluate("vortakiPage.test.keyTimes()")), taken,
                          "a key pressed in the form reached the game")
-        self.browser.wait_for("vortakiPage.test.state().sound.state === 'running'")  # closing it goes on
+        self.browser.wait_for(SOUND_GOES_ON)  # closing it goes on
         self.press("ArrowRight", "ArrowRight", "", 39, "right")
         self.wait_emulated(self.keys[-1][0] + 0.3e9)
         at, rgba = self.assertSameAsReplay(self.keys, what="after the arrow")
@@ -444,6 +456,21 @@ class WebPage(unittest.TestCase):
         _, _, unaimed = self.replay.picture(at, self.keys[:-len(times)])
         self.assertFalse(all(rgba[4 * i:4 * i + 3] == unaimed[3 * i:3 * i + 3] for i in range(640 * 480)),
                          "the pad's d-pad did not move the cannon")
+        # Pads switched off in the keys form: the page stops listening, and the pad moves nothing.
+        self.browser.evaluate("document.getElementById('keys').click()")
+        self.browser.evaluate("document.getElementById('gamepad').click()")
+        self.browser.evaluate("document.getElementById('save').click()")
+        self.assertEqual(self.browser.evaluate("localStorage.getItem('vortaki.gamepad')"), "no")
+        self.assertFalse(self.listens_for_pads())
+        taken = len(self.browser.evaluate("vortakiPage.test.keyTimes()"))
+        self.browser.evaluate("testPad.buttons[14].pressed = true")
+        time.sleep(0.3)
+        self.browser.evaluate("testPad.buttons[14].pressed = false")
+        self.assertEqual(len(self.browser.evaluate("vortakiPage.test.keyTimes()")), taken, "a pad switched off pressed")
+        self.browser.evaluate("document.getElementById('keys').click()")
+        self.browser.evaluate("document.getElementById('gamepad').click()")
+        self.browser.evaluate("document.getElementById('save').click()")
+        self.assertTrue(self.listens_for_pads())
 
     def test_6_the_shot_lands_where_the_replay_lands_it_muted_then_sounding(self):
         # Alt+M: the shot's sound reaches Web Audio as silence.
@@ -459,9 +486,14 @@ class WebPage(unittest.TestCase):
                          "the shot changed nothing")
         self.alt_key("KeyM", "m", 77)
         self.assertEqual(self.state()["status"], "sound on")
+        # Nothing sounds: the audio output sleeps, and the shot's first tone wakes it in time.
+        self.browser.wait_for("(s => s.idle && s.state === 'suspended')(vortakiPage.test.state().sound)", timeout=10)
+        late = self.browser.evaluate("vortakiPage.test.sound()")["late"]
         self.press("Space", " ", " ", 32, "space")
         self.wait_emulated(self.keys[-1][0] + 2e9)
         self.assertGreater(self.browser.evaluate("vortakiPage.test.loudest()"), 0, "the second shot made no sound")
+        self.assertEqual(self.browser.evaluate("vortakiPage.test.sound()")["late"], late,
+                         "the shot's sound came after its frame was rendered")
 
     def test_7_a_1080p_viewport_shows_the_picture_larger_and_crisp(self):
         # A 1080p monitor less the browser's own bars: whole factors alone give 1x there.

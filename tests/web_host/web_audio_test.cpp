@@ -15,7 +15,8 @@ constexpr Nanos kMs = 1'000'000;
 
 struct WebAudioTest : ::testing::Test {
   std::vector<std::pair<std::int64_t, int>> posted;
-  WebAudio audio{[this](std::int64_t frame, int freqHz) { posted.emplace_back(frame, freqHz); }};
+  int wakes = 0;
+  WebAudio audio{[this](std::int64_t frame, int freqHz) { posted.emplace_back(frame, freqHz); }, [this] { ++wakes; }};
 
   // The audio thread `leadFrames` ahead of the page's clock at page time t.
   void report(Nanos t, std::int64_t leadFrames) { audio.follow(t * kSampleRate / 1'000'000'000 + leadFrames, t); }
@@ -52,6 +53,33 @@ TEST_F(WebAudioTest, AnAudioClockThatDriftsFromThePagesIsFollowed) {
   EXPECT_EQ(audio.placements(), 2u);
   EXPECT_NEAR(static_cast<double>(placedAt(300)), 2000 + 2 * WebAudio::kMaxDrift + WebAudio::kDistance,
               WebAudio::kMaxDrift);
+}
+
+}  // namespace
+}  // namespace vortaki
+
+namespace vortaki {
+namespace {
+
+// The page stopped its output while nothing sounded: its clock stood still
+// meanwhile, so the changes that wake it wait for its first report and are
+// placed by the lead that report shows, each at its own sample.
+TEST_F(WebAudioTest, ChangesThatWakeTheOutputWaitForItsFirstReportAndArePlacedAnew) {
+  audio.open();
+  report(0, 2000);
+  audio.sleep();
+  audio.sound(48'000, 440);
+  audio.sound(49'000, 0);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(wakes, 1);
+  // Suspended for 3 s: the audio clock is 3 s behind the page's.
+  report(4'000 * kMs, 2000 - 3 * kSampleRate);
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_FALSE(audio.asleep());
+  const std::int64_t offset = 2000 - 3 * kSampleRate + WebAudio::kDistance;
+  EXPECT_EQ(posted[0], std::make_pair(baseTickToSample(48'000) + offset, 440));
+  EXPECT_EQ(posted[1], std::make_pair(baseTickToSample(49'000) + offset, 0));
+  EXPECT_EQ(placedAt(50'000), offset);
 }
 
 }  // namespace

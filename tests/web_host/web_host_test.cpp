@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -29,9 +30,11 @@ class FakePage : public Page {
     if (!woken) clock += length;
   }
   void wake() override { woken = true; }
+  void requestFrame() override { ++framesAsked; }
 
   Nanos clock = 0;
   int yields = 0;
+  int framesAsked = 0;
   bool woken = false;
   std::function<void()> whileYielded;
 };
@@ -56,7 +59,9 @@ class CountingFrames : public FrameSource {
 class RecordingPlayback : public PlaybackClient {
  public:
   void advancePlayback(std::uint64_t baseTick) override { ticks.push_back(baseTick); }
+  bool playbackIdle() const override { return idle; }
   std::vector<std::uint64_t> ticks;
+  bool idle = false;
 };
 
 class RecordingKeys : public KeySink {
@@ -139,20 +144,71 @@ TEST_F(WebHostTest, PicturesAreTakenAtStepBoundariesAndWaitsOnlyAndNeverWhenHeld
   EXPECT_EQ(presentedAt.size(), before + 1);
 }
 
-TEST_F(WebHostTest, AKeyEndsAWaitAtOnceAndIsTakenAtItsEnd) {
-  int slices = 0;
-  page.whileYielded = [&] {
-    if (++slices == 3) {
-      page.clock += 7 * kMs;
-      host.pressKey(KeyEvent{0x39, false, ' ', false});
-    }
-  };
+TEST_F(WebHostTest, AWaitYieldsOnceForItsWholeLengthAndAKeyEndsItAtOnce) {
   const Nanos start = host.now();
   host.waitUntil(start + 10'000 * kMs);
+  EXPECT_EQ(page.yields, 1);
+  EXPECT_EQ(host.now(), start + 10'000 * kMs);
+
+  page.whileYielded = [&] {
+    page.clock += 7 * kMs;
+    host.pressKey(KeyEvent{0x39, false, ' ', false});
+  };
+  const Nanos again = host.now();
+  host.waitUntil(again + 10'000 * kMs);
   EXPECT_EQ(keys.presses, 1);
-  EXPECT_LT(host.now(), start + 1'000 * kMs);
+  EXPECT_EQ(host.now(), again + 7 * kMs);
   ASSERT_EQ(host.pressTimes().size(), 1u);
   EXPECT_EQ(host.pressTimes()[0], host.now());
+}
+
+// An animation frame is asked for only when the picture has changed since
+// the one shown, once until it comes.
+TEST_F(WebHostTest, AnAnimationFrameIsAskedForOnlyForANewPicture) {
+  run(10 * kMs);
+  EXPECT_EQ(page.framesAsked, 1);
+  host.refresh();
+  ASSERT_EQ(presentedAt.size(), 0u);  // yielded inside an operation: at the next boundary
+  host.stepBoundary();
+  ASSERT_EQ(presentedAt.size(), 1u);
+  run(100 * kMs);
+  EXPECT_EQ(page.framesAsked, 1);  // the same picture: no frame
+
+  frames.picture = 2;
+  run(10 * kMs);
+  frames.picture = 3;
+  run(10 * kMs);
+  EXPECT_EQ(page.framesAsked, 2);  // one frame on its way serves both
+  host.refresh();
+  host.stepBoundary();
+  EXPECT_EQ(presentedAt.size(), 2u);
+}
+
+// While the game only polls and nothing sounds, it yields until the page's
+// clock is well past it, and a key wakes it at once; with sound queued it
+// stays within a couple of milliseconds.
+TEST_F(WebHostTest, APollingGameYieldsLongAndAKeyWakesIt) {
+  RecordingPlayback playback;
+  host.attach(&keys, &frames, &playback);
+  playback.idle = true;
+  run(500 * kMs);
+  EXPECT_LE(page.yields, 500 / 16);
+  EXPECT_GE(page.clock - host.now(), -WebHost::kMaxAhead);
+
+  page.whileYielded = [&] {
+    if (page.yields % 10 == 0) host.pressKey(KeyEvent{0x39, false, ' ', false});
+  };
+  const int before = page.yields;
+  run(500 * kMs);
+  EXPECT_EQ(keys.presses, (page.yields / 10) - (before / 10));
+  ASSERT_FALSE(host.pressTimes().empty());
+
+  page.whileYielded = nullptr;
+  playback.idle = false;
+  const int sounding = page.yields;
+  run(100 * kMs);
+  EXPECT_GE(page.yields - sounding, 100 / 3);
+  EXPECT_LE(host.now() - page.clock, WebHost::kMaxAhead);
 }
 
 // As in the window: a key pressed while the game has yielded reaches it at
@@ -172,13 +228,15 @@ TEST_F(WebHostTest, AKeyPressedWhileYieldedArrivesAtTheEndOfThatCall) {
   EXPECT_EQ(host.pressTimes()[0] % 100'000, 0);
   EXPECT_GT(host.pressTimes()[0], WebHost::kMaxAhead);
 
-  // A wait begun at that same moment with the key still waiting ends at once, after it began.
+  // A wait begun at that same moment with the key still waiting ends at
+  // once (at the page's time, the game having polled behind it), after it began.
   page.whileYielded = nullptr;
   const Nanos start = host.now();
   host.pressKey(KeyEvent{0x39, false, ' ', false});
   host.waitUntil(start + 100 * kMs);
   EXPECT_EQ(keys.presses, 2);
-  EXPECT_EQ(host.now(), start + 1);
+  EXPECT_EQ(page.clock, host.realNow());
+  EXPECT_EQ(host.now(), std::max(start + 1, page.clock));
 }
 
 TEST_F(WebHostTest, ThePageNeverPlaysTheSpeakerPastTheMomentTheGameGoesOnFrom) {
