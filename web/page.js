@@ -278,6 +278,8 @@ const vortakiPage = (() => {
     const begin = () => {
       if (begun) return;
       begun = true;
+      // The quiet that lets the output sleep counts from here.
+      if (audio) lastChange = { frame: Math.round(audio.currentTime * audio.sampleRate), freqHz: 0 };
       Module.callMain(clock ? [clock] : []);
       applyPause();
       listenForPads();
