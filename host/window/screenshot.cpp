@@ -2,7 +2,9 @@
 // it (whole: a temporary beside it, then renamed).
 #include "host/window/screenshot.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -54,19 +56,29 @@ std::string saveScreenshot(const Frame& frame, const std::string& folder, std::t
   std::vector<std::uint8_t> rgb;
   int width = 0, height = 0;
   frameToRgb(frame, rgb, width, height);
-  // The first free name: no screenshot is ever replaced.
+  // The first free name, claimed by making the file: no screenshot is ever
+  // replaced, not even one another game takes in the same second. The
+  // picture then replaces the empty file whole.
   const std::string stem = screenshotName(when);
   std::string path;
-  struct stat taken;
   for (int n = 1; n < 100 && path.empty(); ++n) {
     path = folder + "/" + (n == 1 ? stem : stem.substr(0, stem.size() - 4) + "-" + std::to_string(n) + ".png");
-    if (stat(path.c_str(), &taken) == 0) path.clear();
+    const int claimed = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (claimed < 0 && errno != EEXIST) {
+      error = path + ": " + std::strerror(errno);
+      return "";
+    }
+    if (claimed < 0) path.clear();
+    else close(claimed);
   }
   if (path.empty()) {
     error = "too many screenshots in the same second";
     return "";
   }
-  if (!writePng(path, rgb, width, height, error)) return "";
+  if (!writePng(path, rgb, width, height, error)) {
+    unlink(path.c_str());
+    return "";
+  }
   return path;
 }
 

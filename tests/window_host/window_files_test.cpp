@@ -52,34 +52,45 @@ class WindowFiles : public ::testing::Test {
   const TimeOfDay clock_{12, 0, 0, 0};
 };
 
+// Runs `game(i)` in `count` processes at once, as games started together;
+// each must return true.
+template <typename Game>
+void inGamesAtOnce(int count, Game game) {
+  std::vector<pid_t> games;
+  for (int i = 0; i < count; ++i) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(game(i) ? 0 : 1);
+    games.push_back(child);
+  }
+  for (const pid_t child : games) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+std::string localStamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return stamp;
+}
+
 // Two games started in the same second once took one name, and the second
 // renamed its file over the first's while that game still recorded into it.
 TEST_F(WindowFiles, GamesStartedInTheSameSecondEachKeepTheirOwnFile) {
   constexpr int kGames = 8;
   const std::time_t when = 1'700'000'000;
-  std::vector<pid_t> games;
-  for (int i = 0; i < kGames; ++i) {
-    const pid_t game = ::fork();
-    if (game == 0) {
-      std::string error;
-      const auto file = RecordingFile::startNew(dir_, when, clock_, error);
-      if (!file) ::_exit(1);
-      file->press(1'000'000'000 * static_cast<Nanos>(i + 1), KeyEvent{0x39, false, ' ', false});
-      ::_exit(0);
-    }
-    games.push_back(game);
-  }
-  for (const pid_t game : games) {
-    int status = 0;
-    ::waitpid(game, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  std::tm local{};
-  localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::set<std::string> expected{std::string(stamp) + ".keys"};
-  for (int n = 2; n <= kGames; ++n) expected.insert(std::string(stamp) + "-" + std::to_string(n) + ".keys");
+  inGamesAtOnce(kGames, [&](int i) {
+    std::string error;
+    const auto file = RecordingFile::startNew(dir_, when, clock_, error);
+    if (file) file->press(1'000'000'000 * static_cast<Nanos>(i + 1), KeyEvent{0x39, false, ' ', false});
+    return file != nullptr;
+  });
+  const std::string stamp = localStamp(when);
+  std::set<std::string> expected{stamp + ".keys"};
+  for (int n = 2; n <= kGames; ++n) expected.insert(stamp + "-" + std::to_string(n) + ".keys");
   ASSERT_EQ(names(), expected);
   std::set<std::string> presses;
   for (const std::string& name : expected) {
@@ -136,6 +147,23 @@ TEST_F(WindowFiles, RecordOntoALinkAFileOfItsOwnModeADirectoryOrAFullDevice) {
   }, why);
   if (status == -1) GTEST_SKIP() << "no device without a mount namespace of our own: " << why;
   EXPECT_EQ(status, 0) << "a recording onto /dev/full must fail with its reason";
+}
+
+// Screenshots taken in the same second by two games: the names were
+// checked first and then renamed over, so one picture replaced the other.
+TEST_F(WindowFiles, ScreenshotsOfTheSameSecondAreEachKept) {
+  constexpr int kGames = 8;
+  const std::time_t when = 1'700'000'000;
+  inGamesAtOnce(kGames, [&](int) {
+    const auto frame = std::make_unique<Frame>();
+    std::string error;
+    return !saveScreenshot(*frame, dir_, when, error).empty();
+  });
+  const std::string stem = "vortaki-" + localStamp(when);
+  std::set<std::string> expected{stem + ".png"};
+  for (int n = 2; n <= kGames; ++n) expected.insert(stem + "-" + std::to_string(n) + ".png");
+  EXPECT_EQ(names(), expected);
+  for (const std::string& name : expected) EXPECT_EQ(read(dir_ + "/" + name).substr(1, 3), "PNG") << name;
 }
 
 // A folder that cannot be made was reported as the "No such file or
