@@ -32,6 +32,9 @@ const vortakiPage = (() => {
   const testing = search.has("test");
   // Touch controls on a touch screen, or when asked for (?touch).
   const touch = search.has("touch") || matchMedia("(pointer: coarse)").matches;
+  // ?watch: the page plays the recording it was given (vortakiGames.setWatched).
+  const watching = search.has("watch") ? vortakiGames.watched() : null;
+  const gamesPanel = $("games");
 
   let ready = false;
   let started = false;
@@ -45,6 +48,11 @@ const vortakiPage = (() => {
   let paused = false;  // the player's pause (or the tab's, once hidden)
   let muted = false;
   let statusTimer = null;
+  // This page's game as it is recorded, and its file name.
+  let recording = "";
+  let recordingName = "";
+  let keepTimer = null;
+  let fast = false;  // Tab held while a recording is watched
 
   // Tests: when the audio thread rendered how far, by the page's clock; and
   // the first samples it handed to Web Audio, when asked for.
@@ -117,6 +125,13 @@ const vortakiPage = (() => {
     context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
 
+  // After the program's end: a new game, the recording watched left behind.
+  function startAfresh() {
+    const next = new URLSearchParams(location.search);
+    next.delete("watch");
+    location.search = next.toString();
+  }
+
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen().catch(() => {});
@@ -133,7 +148,7 @@ const vortakiPage = (() => {
 
   // The pause stops the emulated machine: the page's clock, the sound and the
   // pictures stand still, keys are dropped. A panel open pauses too.
-  function panelOpen() { return !form.hidden || !help.hidden || !$("games").hidden; }
+  function panelOpen() { return !form.hidden || !help.hidden || !gamesPanel.hidden; }
   function stopped() { return paused || panelOpen(); }
   function applyPause() {
     if (begun && !ended) Module._web_pause(stopped() ? 1 : 0);
@@ -145,6 +160,11 @@ const vortakiPage = (() => {
     paused = on;
     applyPause();
     say(paused ? why || "paused" : "", paused);
+  }
+
+  function setFast(on) {
+    fast = on;
+    if (begun && !ended) Module._web_fast(fast ? 1 : 0);
   }
 
   function setMuted(on) {
@@ -280,8 +300,10 @@ const vortakiPage = (() => {
       begun = true;
       // The quiet that lets the output sleep counts from here.
       if (audio) lastChange = { frame: Math.round(audio.currentTime * audio.sampleRate), freqHz: 0 };
-      Module.callMain(clock ? [clock] : []);
+      if (!watching) recordingName = vortakiGames.nameOf(new Date());
+      Module.callMain(watching ? ["--watch"] : clock ? [clock] : []);
       applyPause();
+      setFast(fast);
       listenForPads();
     };
     whenSoundSettles = begin;
@@ -310,11 +332,11 @@ const vortakiPage = (() => {
   }
 
   function openPanel(panel) {
-    for (const other of [form, help, $("games")]) other.hidden = other !== panel;
+    for (const other of [form, help, gamesPanel]) other.hidden = other !== panel;
     applyPause();
   }
   function closePanels() {
-    form.hidden = help.hidden = $("games").hidden = true;
+    form.hidden = help.hidden = gamesPanel.hidden = true;
     if (document.activeElement) document.activeElement.blur();
     applyPause();
   }
@@ -346,6 +368,67 @@ const vortakiPage = (() => {
     $("help-aim").textContent = names(controls.aim_left, "Numpad4") + " / " + names(controls.aim_right, "Numpad6");
     $("help-fire").textContent = names(controls.fire, "Space");
     openPanel(help);
+  }
+
+  // The game played here, kept as it goes (at most once a second) and when
+  // the page goes away: with its stop line while the program runs, so that
+  // the replay stops where the page stood.
+  function thisGame() {
+    if (!begun || watching || !recording) return null;
+    return recording + (ended ? "" : Module.UTF8ToString(Module._web_stop_line()));
+  }
+  function keepGame() {
+    clearTimeout(keepTimer);
+    keepTimer = null;
+    const text = thisGame();
+    if (text) vortakiGames.keep(recordingName, text);
+  }
+  function keepSoon() {
+    if (keepTimer === null) keepTimer = setTimeout(keepGame, 1000);
+  }
+
+  function openGames() {
+    const games = vortakiGames.list();
+    $("games-kept").textContent = (games.length ? "Kept in this browser: " + games.map((game) => game.name).join(", ")
+                                                : "No games kept yet.") + " (the last five, 1 MiB at most)";
+    $("download").disabled = !thisGame() && !games.length;
+    $("games-error").textContent = "";
+    openPanel(gamesPanel);
+  }
+
+  // The last game: this page's own, else the newest kept.
+  function downloadLast() {
+    const text = thisGame();
+    if (text) {
+      keepGame();
+      vortakiGames.download(recordingName, text);
+    } else {
+      const [last] = vortakiGames.list();
+      if (last) vortakiGames.download(last.name, last.text);
+    }
+  }
+
+  // A recording to watch, from the file picker or dropped on the page: the
+  // page starts afresh with it, once it reads as a key script. When it does
+  // not, the replay tool's message says why.
+  function watchFile(file) {
+    if (!ready || !file) return;
+    file.text().then((text) => {
+      const message = Module.ccall("web_check_keys", "string", ["string", "string"], [text, file.name]);
+      if (message) {
+        if (gamesPanel.hidden) openGames();
+        $("games-error").textContent = message;
+        return;
+      }
+      keepGame();
+      if (!vortakiGames.setWatched(file.name, text)) {
+        $("games-error").textContent = file.name + ": too large to watch here";
+        return;
+      }
+      const next = new URLSearchParams(location.search);
+      next.set("watch", "");
+      location.search = next.toString();
+    });
   }
 
   // While the form is open the keys are its own, and never the game's: in a
@@ -440,7 +523,7 @@ const vortakiPage = (() => {
     if (!button) return;
     event.preventDefault();
     if (!started) return start(event);
-    if (ended) return location.reload();
+    if (ended) return startAfresh();
     button.setPointerCapture(event.pointerId);
     button.classList.add("held");
     const input = Number(button.dataset.input);
@@ -494,11 +577,16 @@ const vortakiPage = (() => {
       if (!form.hidden) controlsKeyDown(event);
       else if (event.code === "Escape") closePanels();
     } else if (ended) {
-      location.reload();
+      startAfresh();
     } else if (!started) {
       start(event);
     } else if (pageKey(event)) {
       // done
+    } else if (watching && event.code === "Tab") {
+      // Held, the recording runs fast.
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      setFast(true);
     } else if (event.code === startCode && event.repeat) {
       event.preventDefault();
       event.stopImmediatePropagation();
@@ -506,11 +594,12 @@ const vortakiPage = (() => {
   }, true);
   addEventListener("keyup", (event) => {
     noteNumLock(event);
+    if (watching && event.code === "Tab") setFast(false);
     if (event.code === startCode) startCode = null;
   }, true);
   addEventListener("pointerdown", (event) => {
     if (bar.contains(event.target) || touchPad.contains(event.target) || panelOpen()) return;
-    if (ended) location.reload();
+    if (ended) startAfresh();
     else if (!started) start(event);
   });
   // The bar's buttons act on click and give the focus back, so keys go on to the game.
@@ -527,6 +616,10 @@ const vortakiPage = (() => {
       for (const field of fields) field.value = defaultControls[field.id];
       $("gamepad").checked = true;
     },
+    "games-button": () => (gamesPanel.hidden ? openGames() : closePanels()),
+    "games-close": closePanels,
+    download: downloadLast,
+    watch: () => $("watch-file").click(),
   };
   for (const [id, action] of Object.entries(buttons)) {
     $(id).addEventListener("click", (event) => {
@@ -540,10 +633,23 @@ const vortakiPage = (() => {
     saveControls();
     closePanels();
   });
+  $("watch-file").addEventListener("change", (event) => watchFile(event.target.files[0]));
+  addEventListener("dragover", (event) => {
+    event.preventDefault();
+    $("drop").hidden = false;
+  });
+  addEventListener("dragleave", () => { $("drop").hidden = true; });
+  addEventListener("drop", (event) => {
+    event.preventDefault();
+    $("drop").hidden = true;
+    watchFile(event.dataTransfer.files[0]);
+  });
   // A hidden tab pauses the game; coming back, the page says why it stands.
   document.addEventListener("visibilitychange", () => {
+    if (document.hidden) keepGame();
     if (document.hidden && playing()) setPaused(true, "paused: the tab was hidden");
   });
+  addEventListener("pagehide", keepGame);
   addEventListener("resize", layout);
   document.addEventListener("fullscreenchange", layout);
   // Kept for starting without the network (127.0.0.1 and https only).
@@ -562,7 +668,8 @@ const vortakiPage = (() => {
     numLock: false,
     ready() {
       ready = true;
-      go.textContent = touch ? "tap to start" : "press a key or click to start";
+      go.textContent = watching ? (touch ? "tap" : "press a key or click") + " to watch " + watching.name
+                                : touch ? "tap to start" : "press a key or click to start";
       layout();
     },
     draw(pixels, width, height) {
@@ -582,7 +689,16 @@ const vortakiPage = (() => {
       if (soundPort) soundPort.postMessage([frame, freqHz]);
     },
     soundWake: wakeSound,
-    ended() { ended = true; },
+    ended() {
+      ended = true;
+      keepGame();
+      if (watching) say("the recording has ended: a key or " + (touch ? "tap" : "click") + " starts a game", true);
+    },
+    record(text) {
+      recording += text;
+      keepSoon();
+    },
+    watched: () => [watching.text, watching.name],
   };
   if (testing) {
     // What the tests in tests/web read, through the DevTools protocol.
@@ -626,6 +742,8 @@ const vortakiPage = (() => {
         return times;
       },
       touchPresses: () => touchLog,
+      // The program's state as the replay tool's --state writes it.
+      stateJson: () => JSON.parse(Module.UTF8ToString(Module._web_state_json())),
       // The largest sample handed to Web Audio since the last time asked.
       loudest: () => new Promise((resolve) => {
         whenLoudest = resolve;

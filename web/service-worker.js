@@ -5,7 +5,7 @@
 "use strict";
 
 const cacheName = "vortaki-BUILD";
-const files = ["./", "index.html", "page.js", "sound.js", "vortaki.js", "vortaki.wasm", "vortaki-sound.wasm",
+const files = ["./", "index.html", "page.js", "games.js", "sound.js", "vortaki.js", "vortaki.wasm", "vortaki-sound.wasm",
                "vortaki.webmanifest", "icons/vortaki-16.png", "icons/vortaki-32.png", "icons/vortaki-48.png",
                "icons/vortaki-64.png", "icons/vortaki-128.png", "icons/vortaki-256.png"];
 

@@ -70,15 +70,29 @@ bool looksLikeAHeader(std::string_view line) {
 }  // namespace
 
 KeyScript readKeyScript(std::istream& in, const std::string& source) {
+  std::string text, line;
+  while (std::getline(in, line)) {
+    text += line;
+    if (!in.eof()) text += '\n';  // a last line without its newline stays so
+  }
+  if (in.bad()) throw UsageError(source + ": cannot be read");
+  return readKeyScript(std::string_view(text), source);
+}
+
+KeyScript readKeyScript(std::string_view text, const std::string& source) {
   KeyScript script;
   bool recording = false;
   bool numLock = false;
   bool pressAfterStop = false;
   Nanos last = 0;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1; !text.empty(); ++number) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    // The last line has no newline: a recording's was cut off while it was written.
+    const bool cutOff = end == std::string_view::npos;
+    text.remove_prefix(cutOff ? text.size() : end + 1);
     const std::string where = source + " line " + std::to_string(number) + ": ";
-    if (number == 1 && std::string_view(line).starts_with(kHeaderStart)) {
+    if (number == 1 && line.starts_with(kHeaderStart)) {
       script.clock = readHeader(line, where);
       recording = true;
       continue;
@@ -88,9 +102,9 @@ KeyScript readKeyScript(std::istream& in, const std::string& source) {
                                 std::string(kHeaderStart) + " clock=... costs=...'): read as a plain key script");
     }
     // Cut off while it was written: its newline never came.
-    if (recording && in.eof()) break;
-    if (recording && std::string_view(line).starts_with(kStopStart)) {
-      const std::vector<std::string_view> at = words(std::string_view(line).substr(kStopStart.size()));
+    if (recording && cutOff) break;
+    if (recording && line.starts_with(kStopStart)) {
+      const std::vector<std::string_view> at = words(line.substr(kStopStart.size()));
       script.stoppedAt = at.size() == 1 ? parseSeconds(at[0]) : std::nullopt;
       if (!script.stoppedAt || *script.stoppedAt < last)
         throw UsageError(where + "expected '# stopped at TIME', TIME no earlier than the last press, got " +
@@ -115,7 +129,6 @@ KeyScript readKeyScript(std::istream& in, const std::string& source) {
     if (key->modifierOnly && key->scanCode == 0x45) numLock = !numLock;
     script.keys.push_back({*at, *key});
   }
-  if (in.bad()) throw UsageError(source + ": cannot be read");
   return script;
 }
 

@@ -16,6 +16,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "seam/emulated_timeline.h"
@@ -38,6 +39,8 @@ struct KeyScript {
 // for a malformed line, an unknown key, a time that goes back, a malformed
 // header, or a recording made with another cost table.
 KeyScript readKeyScript(std::istream& in, const std::string& source);
+// The same from a script in memory (the page's, which has no streams).
+KeyScript readKeyScript(std::string_view text, const std::string& source);
 
 // The script in file `path`; `prefix` starts the message when it cannot be opened.
 KeyScript readKeyScriptFile(const std::string& path, const std::string& prefix);

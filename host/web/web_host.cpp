@@ -17,6 +17,8 @@ constexpr Nanos kPaceQuantum = 250'000;
 // comes or the page's clock is this far past the emulated one; then it
 // catches up in one go, within the stall limit (kMaxBehind), as the window does.
 constexpr Nanos kLongYieldBehind = 16'000'000;
+// Fast forward yields to the page this often, by the page's clock.
+constexpr Nanos kFastSlice = 16'000'000;
 
 }  // namespace
 
@@ -27,16 +29,23 @@ void WebHost::checkStop() const {
   if (stop_) throw ProgramStop{};
 }
 
+Nanos WebHost::toStop(Nanos cost) const {
+  // A recording's stop ends the call that reaches it at the very moment, as
+  // in the replay.
+  const Nanos stop = timeline_.stopTime();
+  return stop == EmulatedTimeline::kNever ? cost : std::clamp<Nanos>(stop - now(), 0, cost);
+}
+
 void WebHost::spend(Nanos cost) {
   checkStop();
-  timeline_.charge(cost);
+  timeline_.charge(toStop(cost));
   if (now() - lastPaced_ >= kPaceQuantum) pace(false);
   endCall();
 }
 
 void WebHost::stepBoundary() {
   checkStop();
-  timeline_.step();
+  timeline_.charge(toStop(pacing::kDispatchPoint));
   if (frameWanted_ && canPresent()) present();
   if (now() - lastPaced_ >= kPaceQuantum) pace(true);
   endCall();
@@ -47,7 +56,20 @@ void WebHost::endCall() {
     if (keys_ == nullptr) return;
     keys_->press(key);
     pressTimes_.push_back(at);
+    if (observer_) observer_(at, key);
   });
+  if (timeline_.stopReached()) throw ProgramStop{};
+}
+
+void WebHost::skipTo(Nanos t) {
+  const Nanos real = realNow();
+  if (t > real) held_ -= t - real;
+  // A frame's time of the page's own now and then, to draw and to hear of
+  // the key let go.
+  if (page_.now() - lastFastYield_ >= kFastSlice) {
+    page_.yieldFor(0);
+    lastFastYield_ = page_.now();
+  }
 }
 
 void WebHost::pace(bool boundary) {
@@ -69,6 +91,12 @@ void WebHost::yieldWhileAhead(bool boundary) {
   const bool polling = soundIdle();
   const Nanos until = polling ? now() + kLongYieldBehind : now();
   pause_ = boundary ? Pause::Boundary : Pause::Spend;
+  if (fast_) {
+    skipTo(now());
+    pause_ = Pause::Running;
+    checkStop();
+    return;
+  }
   // A key is handed over at the end of this call, and answered at once; a
   // refresh that finds a new picture ends a long yield too: the game goes on
   // to its next step boundary and shows it there.
@@ -88,6 +116,7 @@ void WebHost::waitUntil(Nanos deadline) {
   const Nanos start = now();
   pause_ = Pause::Wait;
   waitDeadline_ = deadline;
+  if (fast_) skipTo(deadline);
   Nanos real = realNow();
   // Waits end by the page's clock, so a wait never returns before its time
   // has come even when emulated time runs a little ahead. One yield for the
@@ -126,6 +155,7 @@ void WebHost::programEnded() {
 }
 
 void WebHost::pressKey(const KeyEvent& key) {
+  if (playing_) return;  // a recording plays: the player's keys only watch
   timeline_.press(key);
   if (pause_ != Pause::Running) page_.wake();
 }

@@ -65,9 +65,29 @@ class WebHost : public Host {
   // the one the sound is placed by.
   Nanos realNow() { return page_.now() - held_; }
 
+  // Told of every key press as the game takes it, with the emulated time at
+  // which it does: what a recording writes. Before the game starts.
+  using KeyObserver = std::function<void(Nanos at, const KeyEvent& key)>;
+  void observeKeys(KeyObserver observer) { observer_ = std::move(observer); }
+  // Plays a recording: its keys reach the game at their times, by the
+  // timeline's rule, and the player's presses are no longer taken; the
+  // program stops at `stopAt` (a recording's stop). Before the game starts.
+  void playKeys(const std::vector<TimedKey>& keys) {
+    timeline_.schedule(keys);
+    playing_ = true;
+  }
+  void stopAt(Nanos at) { timeline_.stopAt(at); }
+
   // The page, while the game has yielded.
   // A key press: handed to the game at the end of the host call it yielded in.
   void pressKey(const KeyEvent& key);
+  // As fast as the page allows: the game no longer yields for the page's
+  // clock, which is put on to the emulated one instead (a recording watched
+  // with Tab held). It still yields now and then, so the page draws.
+  void setFastForward(bool on) { fast_ = on; }
+  // Plays the speaker up to the emulated clock, where a replay's speaker
+  // stands when it stops there: before the program's state is read.
+  void settlePlayback() { advancePlaybackTo(now()); }
   // The display refresh the host asked for (Page::requestFrame) once the
   // picture changed: it is presented now when the game is at a step boundary
   // or waiting, else at its next step boundary.
@@ -96,6 +116,7 @@ class WebHost : public Host {
   enum class Pause { Running, Boundary, Spend, Wait };
 
   void checkStop() const;
+  Nanos toStop(Nanos cost) const;
   void endCall();
   void pace(bool boundary);
   void yieldWhileAhead(bool boundary);
@@ -103,6 +124,8 @@ class WebHost : public Host {
   bool canPresent() const;
   void present();
   void advancePlaybackTo(Nanos t);
+  // Fast forward: puts the page's clock on to `t`, and yields once a frame.
+  void skipTo(Nanos t);
 
   Page& page_;
   SoundSink& sound_;
@@ -119,6 +142,10 @@ class WebHost : public Host {
   bool frameWanted_ = false;
   bool frameAsked_ = false;  // an animation frame is on its way
   std::uint64_t shownVersion_ = ~std::uint64_t{0};  // of the picture last presented or found unchanged
+  bool playing_ = false;  // a recording's keys, not the player's
+  bool fast_ = false;
+  Nanos lastFastYield_ = 0;  // by the page's clock
+  KeyObserver observer_;
 
   KeySink* keys_ = nullptr;
   FrameSource* frames_ = nullptr;

@@ -10,8 +10,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,9 @@
 #include "host/picture/colour_marks.h"
 #include "host/picture/fit.h"
 #include "host/picture/overlay.h"
+#include "host/recording/clock_text.h"
+#include "host/recording/key_script.h"
+#include "host/recording/state_json.h"
 #include "host/picture/picture.h"
 #include "host/web/web_keys.h"
 #include "services/machine.h"
@@ -52,6 +58,16 @@ EM_JS(char*, pageControls, (), {
 EM_JS(int, pageColourMarks, (), { return vortakiPage.colourMarks() ? 1 : 0; });
 EM_JS(void, pageSoundChange, (double frame, int freqHz), { vortakiPage.soundChange(frame, freqHz); });
 EM_JS(void, pageSoundWake, (), { vortakiPage.soundWake(); });
+// The game being played, as the recording's lines come.
+EM_JS(void, pageRecord, (const char* text), { vortakiPage.record(UTF8ToString(text)); });
+// The recording to watch, and its file's name (malloc'd, for free()).
+EM_JS(char*, pageWatched, (int part), {
+  const text = vortakiPage.watched()[part];
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
 
 namespace vortaki {
 namespace {
@@ -91,8 +107,9 @@ class BrowserPage : public Page {
 // The time of day at start: the page's test-only start clock
 // (?clock=HH:MM:SS.cc, handed in as the one argument) or the local time.
 TimeOfDay startTimeOfDay(int argc, char** argv) {
-  TimeOfDay t;
-  if (argc > 1 && std::sscanf(argv[1], "%2d:%2d:%2d.%2d", &t.hour, &t.minute, &t.second, &t.hundredths) >= 3) return t;
+  if (argc > 1) {
+    if (const auto clock = replay::parseClock(argv[1])) return *clock;
+  }
   const std::time_t seconds = std::time(nullptr);
   std::tm local{};
   localtime_r(&seconds, &local);
@@ -124,7 +141,26 @@ BrowserPage page;
 WebAudio audio([](std::int64_t frame, int freqHz) { pageSoundChange(static_cast<double>(frame), freqHz); },
                [] { pageSoundWake(); });
 WebHost* host = nullptr;
+Machine* machine = nullptr;
 KeyBindings bindings;
+replay::RecordingWriter recording;
+
+// The recording the page asks to watch (the main() argument "--watch").
+replay::KeyScript watchedScript() {
+  char* text = pageWatched(0);
+  char* name = pageWatched(1);
+  const std::string script = text, source = name;
+  std::free(text);
+  std::free(name);
+  return replay::readKeyScript(std::string_view(script), source);
+}
+
+// A string handed to the page: valid until the next call that returns one.
+const char* handOut(std::string text) {
+  static std::string out;
+  out = std::move(text);
+  return out.c_str();
+}
 std::array<int, 5> fitResult{};
 
 void readBindings() {
@@ -206,6 +242,31 @@ EMSCRIPTEN_KEEPALIVE void web_fit(int w, int h, int height) {
 }
 EMSCRIPTEN_KEEPALIVE const int* web_fit_result() { return fitResult.data(); }
 
+// Whether `text` reads as a key script: "" when it does, else the replay
+// tool's message naming `name` and the line.
+EMSCRIPTEN_KEEPALIVE const char* web_check_keys(const char* text, const char* name) {
+  try {
+    replay::readKeyScript(std::string_view(text), name);
+    return handOut("");
+  } catch (const std::exception& e) {
+    return handOut(e.what());
+  }
+}
+
+// The recording's last line for a game stopped now.
+EMSCRIPTEN_KEEPALIVE const char* web_stop_line() { return handOut(replay::RecordingWriter::stopLine(host->now())); }
+
+// Fast forward while a recording is watched.
+EMSCRIPTEN_KEEPALIVE void web_fast(int on) {
+  if (host != nullptr) host->setFastForward(on != 0);
+}
+
+// The program's state now, as the replay tool's --state writes it.
+EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
+  host->settlePlayback();
+  return handOut(replay::stateJson(host->now(), host->ended(), *machine));
+}
+
 // What the tests read; times in emulated nanoseconds.
 EMSCRIPTEN_KEEPALIVE double web_test_origin() { return page.origin(); }
 EMSCRIPTEN_KEEPALIVE double web_test_now() { return static_cast<double>(host->now()); }
@@ -230,15 +291,37 @@ EMSCRIPTEN_KEEPALIVE double web_test_key_time(int i) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // "--watch": the page plays a recording (it has read it once already);
+  // else the game is played and recorded, header first.
+  std::optional<replay::KeyScript> watched;
+  if (argc > 1 && std::strcmp(argv[1], "--watch") == 0) {
+    try {
+      watched = watchedScript();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vortaki: %s\n", e.what());
+      pageEnded();
+      return 1;
+    }
+  }
+  const TimeOfDay start = watched ? watched->clock.value_or(TimeOfDay{}) : startTimeOfDay(argc, argv);
   // It outlives main(): the page's callbacks go on after the program ends.
-  static WebHost theHost(page, audio, startTimeOfDay(argc, argv), draw);
+  static WebHost theHost(page, audio, start, draw);
   host = &theHost;
+  if (watched) {
+    theHost.playKeys(watched->keys);
+    if (watched->stoppedAt) theHost.stopAt(*watched->stoppedAt);
+  } else {
+    pageRecord(replay::recordingHeader(start).c_str());
+    theHost.observeKeys([](Nanos at, const KeyEvent& key) { pageRecord(recording.line(at, key).c_str()); });
+  }
   readBindings();
   page.start();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, onKeyDown);
+  // It outlives main() too: the page reads its state after the program ends.
+  static Machine theMachine(theHost);
+  machine = &theMachine;
   try {
-    Machine machine(theHost);
-    RunProgram(machine);
+    RunProgram(theMachine);
   } catch (const ProgramStop&) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vortaki: %s\n", e.what());

@@ -7,6 +7,7 @@ sounds at the same emulated moments, the marks aside.
 """
 
 import base64
+import json
 import os
 import struct
 import subprocess
@@ -26,6 +27,9 @@ SOUND_GOES_ON = "(s => s.state === 'running' || s.idle)(vortakiPage.test.state()
 SETTLED_MENU = 12.0   # emulated seconds: the title has slid in and its credits are done
 PULSING = 5           # the menu's pulsing attribute
 ARGS = {}
+# A game recorded in the window (vortaki --record): played from the menu to
+# the game-over prompt, then quit.
+WINDOW_RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window-game.keys")
 
 
 def read_png_rgb(path):
@@ -437,6 +441,36 @@ class WebPage(unittest.TestCase):
         self.assertEqual(wrong, 0, "the enlarged picture is not the picture's pixels")
         self.browser.call("Emulation.clearDeviceMetricsOverride")
 
+    def replay_state(self, keys_file):
+        out = os.path.join(self.folder, "replayed.json")
+        subprocess.run([ARGS["replay"], "--keys", keys_file, "--state", "end=" + out], check=True)
+        with open(out) as f:
+            return json.load(f)
+
+    def test_7_b_a_game_downloaded_replays_to_the_pages_state(self):
+        downloads = os.path.join(self.folder, "downloads")
+        os.makedirs(downloads)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        # The games panel pauses the game: the download is the game as it stands.
+        self.browser.evaluate("document.getElementById('games-button').click()")
+        self.browser.wait_for("vortakiPage.test.state().sound.state === 'suspended'")
+        state = self.browser.evaluate("vortakiPage.test.stateJson()")
+        self.browser.evaluate("document.getElementById('download').click()")
+        names = self.browser.wait_for(
+            "(n => n.length && n)(JSON.parse(localStorage.getItem('vortaki.games') || '[]').map(g => g.name))")
+        self.assertEqual(len(names), 1)
+        path = os.path.join(downloads, names[0])
+        deadline = time.monotonic() + 30
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        with open(path) as f:
+            text = f.read()
+        self.assertTrue(text.startswith("# vortaki recording clock=%s costs=" % CLOCK), text[:80])
+        self.assertIn("# stopped at ", text)
+        replayed = self.replay_state(path)
+        self.assertEqual(replayed, state, "the downloaded game replays to another state")
+        self.browser.evaluate("document.getElementById('games-close').click()")
+
     def marked_picture(self):
         """The canvas against the frame it shows: every alien carries the green
         mark at its middle, and every other pixel is the frame's own colour.
@@ -504,6 +538,33 @@ class WebPage(unittest.TestCase):
         state = self.browser.wait_for("vortakiPage.test.state().ready && vortakiPage.test.state()")
         self.assertIn("press a key or click to start", state["card"])
         self.assertTrue(self.browser.evaluate("!!navigator.serviceWorker.controller"))
+
+    def choose_file(self, path):
+        document = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.browser.call("DOM.querySelector", nodeId=document, selector="#watch-file")["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+    def test_9_a_recording_made_in_the_window_plays_on_the_page_to_its_end(self):
+        # A file that is no key script gets the replay tool's own message.
+        bad = os.path.join(self.folder, "bad.keys")
+        with open(bad, "w") as f:
+            f.write("1.5 space\n0.5 kp4\n")
+        tool = subprocess.run([ARGS["replay"], "--keys", bad], capture_output=True, text=True)
+        message = tool.stderr.splitlines()[0].replace("vortaki-replay: " + bad, "bad.keys")
+        self.choose_file(bad)
+        self.assertEqual(self.browser.wait_for("document.getElementById('games-error').textContent"), message)
+        # The window's recording: the page starts afresh to play it.
+        self.choose_file(WINDOW_RECORDING)
+        state = self.browser.wait_for("location.search.includes('watch') && vortakiPage.test.state().ready"
+                                      " && vortakiPage.test.state()")
+        self.assertIn("to watch window-game.keys", state["card"])
+        self.browser.key("Space", " ", " ", 32)
+        self.browser.wait_for("vortakiPage.test.state().started")
+        # Tab held: fast.
+        self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", code="Tab", key="Tab", windowsVirtualKeyCode=9)
+        self.browser.wait_for("vortakiPage.test.state().ended", timeout=240)
+        self.assertEqual(self.browser.evaluate("vortakiPage.test.stateJson()"), self.replay_state(WINDOW_RECORDING))
+        self.assertIn("the recording has ended", self.state()["status"])
 
 
 if __name__ == "__main__":

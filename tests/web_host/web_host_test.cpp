@@ -22,7 +22,7 @@ constexpr Nanos kMs = 1'000'000;
 // browser's callbacks do.
 class FakePage : public Page {
  public:
-  Nanos now() override { return clock; }
+  Nanos now() override { return clock += perRead; }
   void yieldFor(Nanos length) override {
     ++yields;
     woken = false;
@@ -33,6 +33,7 @@ class FakePage : public Page {
   void requestFrame() override { ++framesAsked; }
 
   Nanos clock = 0;
+  Nanos perRead = 0;  // the page's own time that passes while the game runs
   int yields = 0;
   int framesAsked = 0;
   bool woken = false;
@@ -271,6 +272,41 @@ TEST_F(WebHostTest, AStopRequestEndsTheProgramAtItsNextHostCall) {
   page.whileYielded = [&] { host.requestStop(); };
   EXPECT_THROW(host.waitUntil(host.now() + 1'000 * kMs), ProgramStop);
   EXPECT_THROW(host.stepBoundary(), ProgramStop);
+}
+
+TEST_F(WebHostTest, ARecordingPlaysItsKeysAtTheirTimesTakesNoneOfThePlayersAndStopsAtItsStop) {
+  std::vector<Nanos> seen;
+  host.observeKeys([&](Nanos at, const KeyEvent&) { seen.push_back(at); });
+  const KeyEvent space{scan::kSpace, false, ' ', false};
+  host.playKeys({{3 * kMs, space}, {5 * kMs, space}});
+  host.stopAt(8 * kMs + 50'000);
+  host.pressKey(space);  // the player's: only watching
+  // A wait ends at the next key, as the replay's does.
+  host.waitUntil(100 * kMs);
+  EXPECT_EQ(host.now(), 3 * kMs);
+  EXPECT_EQ(keys.presses, 1);
+  EXPECT_THROW(run(10 * kMs), ProgramStop);
+  EXPECT_EQ(keys.presses, 2);
+  EXPECT_EQ(seen, (std::vector<Nanos>{3 * kMs, 5 * kMs}));
+  // The call that reaches the stop ends at it, not a cost later.
+  EXPECT_EQ(host.now(), 8 * kMs + 50'000);
+}
+
+TEST_F(WebHostTest, FastForwardRunsAheadOfThePagesClockAndStillYieldsToThePage) {
+  host.setFastForward(true);
+  page.perRead = 100'000;
+  page.whileYielded = [&] { page.clock += 4 * kMs; };  // a yield of no time lasts a few ms
+  run(1'000 * kMs);
+  host.waitUntil(host.now() + 2'000 * kMs);
+  EXPECT_LT(page.clock, 500 * kMs);
+  EXPECT_GT(page.yields, 0);
+  EXPECT_EQ(host.stalls(), 0u);
+  // Let go, the game is held to the page's clock from where it stands.
+  host.setFastForward(false);
+  const Nanos from = host.now();
+  run(50 * kMs);
+  EXPECT_LE(host.now() - host.realNow(), WebHost::kMaxAhead);
+  EXPECT_EQ(host.now(), from + 50 * kMs);
 }
 
 }  // namespace
