@@ -267,7 +267,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_state_json() {
   return handOut(replay::stateJson(host->now(), host->ended(), *machine));
 }
 
-// What the tests read; times in emulated nanoseconds.
+// What the tests read; times in emulated nanoseconds. Only with the test
+// hooks (VORTAKI_TEST_HOOKS, CMakeLists.txt).
+#if VORTAKI_TEST_HOOKS
 EMSCRIPTEN_KEEPALIVE double web_test_origin() { return page.origin(); }
 EMSCRIPTEN_KEEPALIVE double web_test_now() { return static_cast<double>(host->now()); }
 EMSCRIPTEN_KEEPALIVE double web_test_presented_at() { return static_cast<double>(host->presentedAt()); }
@@ -287,6 +289,7 @@ EMSCRIPTEN_KEEPALIVE int web_test_key_count() { return static_cast<int>(host->pr
 EMSCRIPTEN_KEEPALIVE double web_test_key_time(int i) {
   return static_cast<double>(host->pressTimes().at(static_cast<std::size_t>(i)));
 }
+#endif
 
 }  // extern "C"
 

@@ -60,8 +60,10 @@ TimeOfDay localTimeOfDay() {
 
 // For the tests: VORTAKI_STATE_AT_EXIT=FILE writes the game's state at its
 // end as the replay tool's state JSON, so a run in the window can be
-// compared with its replay.
+// compared with its replay. Only with the test hooks (VORTAKI_TEST_HOOKS,
+// CMakeLists.txt).
 void writeStateAtExit(const WindowHost& host, Machine& machine) {
+  if (!VORTAKI_TEST_HOOKS) return;
   const char* file = std::getenv("VORTAKI_STATE_AT_EXIT");
   if (file == nullptr || *file == '\0') return;
   // The speaker as the replay has it: played up to the emulated clock.
