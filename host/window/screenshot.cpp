@@ -1,11 +1,11 @@
 // Screenshots: the picture through the palette, as the replay tool writes
-// it (whole: a temporary beside it, then renamed).
+// it (whole: a temporary beside it, then linked to a free name).
 #include "host/window/screenshot.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/files/make_folders.h"
+#include "host/files/temporaries.h"
 #include "host/png/png_writer.h"
 #include "host/picture/picture.h"
 #include "host/window/user_dirs.h"
@@ -56,29 +57,30 @@ std::string saveScreenshot(const Frame& frame, const std::string& folder, std::t
   std::vector<std::uint8_t> rgb;
   int width = 0, height = 0;
   frameToRgb(frame, rgb, width, height);
-  // The first free name, claimed by making the file: no screenshot is ever
-  // replaced, not even one another game takes in the same second. The
-  // picture then replaces the empty file whole.
+  // The picture is written whole under a name of this process's own, then
+  // linked to the first free name: a link never replaces a file, so no
+  // screenshot is, not even one another game takes in the same second, and
+  // none is ever seen half-written.
   const std::string stem = screenshotName(when);
+  static std::atomic<unsigned> taken{0};
+  const std::string written = temporaryName(folder + "/", stem, getpid(), taken++);
+  if (!writePng(written, rgb, width, height, error)) return "";
   std::string path;
   for (int n = 1; n < 100 && path.empty(); ++n) {
     path = folder + "/" + (n == 1 ? stem : stem.substr(0, stem.size() - 4) + "-" + std::to_string(n) + ".png");
-    const int claimed = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (claimed < 0 && errno != EEXIST) {
-      error = path + ": " + std::strerror(errno);
-      return "";
-    }
-    if (claimed < 0) path.clear();
-    else close(claimed);
+    if (link(written.c_str(), path.c_str()) == 0) break;
+    const int failed = errno;
+    // A file system without links (FAT): the name is looked up, then taken.
+    struct stat st {};
+    if ((failed == EPERM || failed == EOPNOTSUPP) && stat(path.c_str(), &st) != 0 &&
+        rename(written.c_str(), path.c_str()) == 0)
+      break;
+    if (failed != EEXIST) error = path + ": " + std::strerror(failed);
+    path.clear();
+    if (!error.empty()) break;
   }
-  if (path.empty()) {
-    error = "too many screenshots in the same second";
-    return "";
-  }
-  if (!writePng(path, rgb, width, height, error)) {
-    unlink(path.c_str());
-    return "";
-  }
+  unlink(written.c_str());
+  if (path.empty() && error.empty()) error = "too many screenshots in the same second";
   return path;
 }
 
