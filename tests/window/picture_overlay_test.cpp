@@ -122,6 +122,8 @@ class PictureInXvfb : public XSession {
       std::error_code ec;
       for (const auto& e : fs::directory_iterator(pictures, ec)) {
         if (!e.path().filename().string().starts_with("vortaki-")) continue;  // not the temporary
+        // The name is claimed by an empty file first; the picture replaces it whole.
+        if (fs::file_size(e.path(), ec) == 0 || ec) continue;
         const fs::path kept = fs::path(home_) / e.path().filename();
         fs::rename(e.path(), kept);
         return kept;
