@@ -411,10 +411,19 @@ const vortakiPage = (() => {
   // A recording to watch, from the file picker or dropped on the page: the
   // page starts afresh with it, once it reads as a key script. When it does
   // not, the replay tool's message says why.
+  const largestWatched = 1 << 24;  // far beyond any game's recording
+  let checking = null;  // the file being read, for the game's module
   function watchFile(file) {
     if (!ready || !file) return;
+    if (file.size > largestWatched) {
+      if (gamesPanel.hidden) openGames();
+      $("games-error").textContent = file.name + ": larger than 16 MiB: no recording";
+      return;
+    }
     file.text().then((text) => {
-      const message = Module.ccall("web_check_keys", "string", ["string", "string"], [text, file.name]);
+      checking = [text, file.name];
+      const message = Module.UTF8ToString(Module._web_check_keys());
+      checking = null;
       if (message) {
         if (gamesPanel.hidden) openGames();
         $("games-error").textContent = message;
@@ -698,7 +707,7 @@ const vortakiPage = (() => {
       recording += text;
       keepSoon();
     },
-    watched: () => [watching.text, watching.name],
+    keyFile: () => checking || [watching.text, watching.name],
   };
   if (testing) {
     // What the tests in tests/web read, through the DevTools protocol.

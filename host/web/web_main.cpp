@@ -60,9 +60,10 @@ EM_JS(void, pageSoundChange, (double frame, int freqHz), { vortakiPage.soundChan
 EM_JS(void, pageSoundWake, (), { vortakiPage.soundWake(); });
 // The game being played, as the recording's lines come.
 EM_JS(void, pageRecord, (const char* text), { vortakiPage.record(UTF8ToString(text)); });
-// The recording to watch, and its file's name (malloc'd, for free()).
-EM_JS(char*, pageWatched, (int part), {
-  const text = vortakiPage.watched()[part];
+// The key script the page holds (one to check, or the one watched), and its
+// file's name (malloc'd, for free()).
+EM_JS(char*, pageKeyFile, (int part), {
+  const text = vortakiPage.keyFile()[part];
   const size = lengthBytesUTF8(text) + 1;
   const out = _malloc(size);
   stringToUTF8(text, out, size);
@@ -145,10 +146,11 @@ Machine* machine = nullptr;
 KeyBindings bindings;
 replay::RecordingWriter recording;
 
-// The recording the page asks to watch (the main() argument "--watch").
-replay::KeyScript watchedScript() {
-  char* text = pageWatched(0);
-  char* name = pageWatched(1);
+// The key script the page holds: the one to check, or the recording it
+// asks to watch (the main() argument "--watch").
+replay::KeyScript pageKeyScript() {
+  char* text = pageKeyFile(0);
+  char* name = pageKeyFile(1);
   const std::string script = text, source = name;
   std::free(text);
   std::free(name);
@@ -242,11 +244,11 @@ EMSCRIPTEN_KEEPALIVE void web_fit(int w, int h, int height) {
 }
 EMSCRIPTEN_KEEPALIVE const int* web_fit_result() { return fitResult.data(); }
 
-// Whether `text` reads as a key script: "" when it does, else the replay
-// tool's message naming `name` and the line.
-EMSCRIPTEN_KEEPALIVE const char* web_check_keys(const char* text, const char* name) {
+// Whether the page's key script reads: "" when it does, else the replay
+// tool's message naming the file and the line.
+EMSCRIPTEN_KEEPALIVE const char* web_check_keys() {
   try {
-    replay::readKeyScript(std::string_view(text), name);
+    pageKeyScript();
     return handOut("");
   } catch (const std::exception& e) {
     return handOut(e.what());
@@ -299,7 +301,7 @@ int main(int argc, char** argv) {
   std::optional<replay::KeyScript> watched;
   if (argc > 1 && std::strcmp(argv[1], "--watch") == 0) {
     try {
-      watched = watchedScript();
+      watched = pageKeyScript();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "vortaki: %s\n", e.what());
       pageEnded();
