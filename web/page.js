@@ -661,8 +661,11 @@ const vortakiPage = (() => {
   addEventListener("pagehide", keepGame);
   addEventListener("resize", layout);
   document.addEventListener("fullscreenchange", layout);
-  // Kept for starting without the network (127.0.0.1 and https only).
-  if ("serviceWorker" in navigator) navigator.serviceWorker.register("service-worker.js").catch(() => {});
+  // Kept for starting without the network (127.0.0.1 and https only). Each
+  // load looks for a new build, which then serves the next load.
+  if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("service-worker.js").then((registration) => registration.update()).catch(() => {});
+  }
   for (const line of card.querySelectorAll(".keyboard")) line.hidden = touch;
   card.querySelector(".touch").hidden = !touch;
   layout();

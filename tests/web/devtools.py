@@ -19,11 +19,12 @@ import websocket
 
 
 class StaticServer:
-    """Serves a folder on 127.0.0.1, on a free port the system picks."""
+    """Serves a folder on 127.0.0.1, on a free port the system picks (or on
+    `port`: the same origin again)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         handler = functools.partial(_QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()

@@ -9,6 +9,7 @@ sounds at the same emulated moments, the marks aside.
 import base64
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -538,6 +539,30 @@ class WebPage(unittest.TestCase):
         state = self.browser.wait_for("vortakiPage.test.state().ready && vortakiPage.test.state()")
         self.assertIn("press a key or click to start", state["card"])
         self.assertTrue(self.browser.evaluate("!!navigator.serviceWorker.controller"))
+        # A new build on the same server: the load that finds it still runs the
+        # kept one, and the next load runs the new one, its old cache gone.
+        old_cache = self.browser.evaluate("caches.keys()")
+        new_build = os.path.join(self.folder, "new-build")
+        shutil.copytree(ARGS["web"], new_build)
+        page = os.path.join(new_build, "index.html")
+        with open(page) as f:
+            text = f.read()
+        with open(page, "w") as f:
+            f.write(text.replace("<title>VORTAKI</title>", "<title>VORTAKI, the new build</title>"))
+        worker = os.path.join(new_build, "service-worker.js")
+        with open(worker) as f:
+            text = f.read()
+        with open(worker, "w") as f:
+            f.write(text.replace(old_cache[0], "vortaki-the-new-build"))
+        port = int(self.server.url.rsplit(":", 1)[1].strip("/"))
+        self.server = devtools.StaticServer(new_build, port)
+        self.browser.call("Page.reload")
+        self.browser.wait_for("vortakiPage.test.state().ready")
+        self.assertEqual(self.browser.evaluate("document.title"), "VORTAKI")
+        self.browser.wait_for("caches.keys().then(k => k.length === 1 && k[0] === 'vortaki-the-new-build')")
+        self.browser.call("Page.reload")
+        self.browser.wait_for("vortakiPage.test.state().ready")
+        self.assertEqual(self.browser.evaluate("document.title"), "VORTAKI, the new build")
 
     def choose_file(self, path):
         document = self.browser.call("DOM.getDocument")["root"]["nodeId"]
@@ -553,6 +578,14 @@ class WebPage(unittest.TestCase):
         message = tool.stderr.splitlines()[0].replace("vortaki-replay: " + bad, "bad.keys")
         self.choose_file(bad)
         self.assertEqual(self.browser.wait_for("document.getElementById('games-error').textContent"), message)
+        # One far too large for a recording is refused before it is read.
+        huge = os.path.join(self.folder, "huge.keys")
+        with open(huge, "w") as f:
+            f.write("0 space\n" * (1 << 21) + "1")
+        self.choose_file(huge)
+        self.assertEqual(self.browser.wait_for(
+            "(t => t.startsWith('huge') && t)(document.getElementById('games-error').textContent)"),
+            "huge.keys: larger than 16 MiB: no recording")
         # The window's recording: the page starts afresh to play it.
         self.choose_file(WINDOW_RECORDING)
         state = self.browser.wait_for("location.search.includes('watch') && vortakiPage.test.state().ready"
