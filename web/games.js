@@ -64,7 +64,7 @@ const vortakiGames = (() => {
   function watched() {
     try {
       const found = JSON.parse(sessionStorage.getItem(watchItem) || "null");
-      return found && typeof found.text === "string" ? found : null;
+      return found && typeof found.text === "string" && typeof found.name === "string" ? found : null;
     } catch (error) {
       return null;
     }
