@@ -13,6 +13,7 @@
 
 #include "seam/pacing_costs.h"
 #include "services/changing_writes.h"
+#include "services/exact_decimal.h"
 #include "services/font.h"
 #include "services/game_error.h"
 
@@ -116,27 +117,6 @@ class Writer {
   bool changed_ = false;
 };
 
-// The exact decimal digits of a float (at most 112 significant ones), with
-// its decimal exponent: value = 0.d1d2d3... x 10^(exponent + 1).
-struct Decimal {
-  char digits[160];
-  int exponent;
-};
-
-Decimal exactDecimal(float magnitude) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%.120e", static_cast<double>(magnitude));
-  Decimal d{};
-  int n = 0;
-  const char* p = buf;
-  for (; *p != 'e'; ++p) {
-    if (*p != '.') d.digits[n++] = *p;
-  }
-  d.digits[n] = '\0';
-  d.exponent = std::atoi(p + 1);
-  return d;
-}
-
 }  // namespace
 
 TextConsole::TextConsole(Screen& screen) : screen_(screen) {}
@@ -178,9 +158,9 @@ std::string TextConsole::formatNumber(float value) {
   }
 
   // Seven significant digits, half up at the eighth, from the exact value.
-  Decimal d = exactDecimal(magnitude);
+  const ExactDecimal d = exactDecimal(magnitude);
   char digits[8];
-  std::memcpy(digits, d.digits, 7);
+  std::memcpy(digits, d.digits.data(), 7);
   digits[7] = '\0';
   int exp10 = d.exponent;  // value = d1.d2d3... x 10^exp10
   if (d.digits[7] >= '5') {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "host/platform/platform.h"
 #include "seam/pacing_costs.h"
 #include "host/recording/emulated_seconds.h"
 #include "host/recording/key_names.h"
@@ -133,11 +134,12 @@ KeyScript readKeyScript(std::string_view text, const std::string& source) {
 }
 
 KeyScript readKeyScriptFile(const std::string& path, const std::string& prefix) {
-  std::ifstream file(path);
+  const std::filesystem::path where = platform::pathOf(path);
+  std::ifstream file(where);
   // The whole path the player gave, and why.
   if (!file) throw UsageError(prefix + "cannot read " + path + ": " + std::strerror(errno));
   // A folder opens, and fails only at the first read, with no reason told.
-  if (std::filesystem::is_directory(path)) throw UsageError(prefix + "cannot read " + path + ": " + std::strerror(EISDIR));
+  if (std::filesystem::is_directory(where)) throw UsageError(prefix + "cannot read " + path + ": " + std::strerror(EISDIR));
   return readKeyScript(file, path);
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "host/files/temporaries.h"
+#include "host/platform/platform.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -38,11 +39,13 @@ class StandardInput : public std::streambuf {
 int main(int argc, char** argv) {
   // Past a file-size limit a write then fails like on a full disk, and the
   // tool reports it, instead of the process being killed half-way.
+#ifdef SIGXFSZ  // POSIX only: Windows has no file-size limit signal
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   // Stopped half-way (Ctrl+C, a closed terminal), it leaves no temporary.
   vortaki::removeTemporariesOnSignals();
   StandardInput input;
   std::istream in(&input);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = vortaki::platform::arguments(argc, argv);
   return vortaki::replay::runReplay(args, in, std::cout, std::cerr);
 }
