@@ -1,11 +1,15 @@
 // SafeFile on Windows: a temporary beside the target, flushed to disk, then
 // moved over the target with MoveFileExW, all through wide-character names.
+// A device (NUL, CON, a named pipe) and "-" for standard output are streams.
 //
 // A file that another program holds open without FILE_SHARE_DELETE (an
 // editor, a viewer, a virus scanner looking at it right now) cannot be
 // replaced. The move is tried again for about a second, since scanners and
 // indexers let go quickly; after that the write fails with "the file is in
 // use", the temporary is removed, and the old file is left as it was.
+//
+// Windows keeps no Unix modes, and a link is replaced as the file it is
+// (links are rare there and need a privilege to make).
 #include "host/files/safe_file.h"
 
 #include <windows.h>
@@ -13,8 +17,11 @@
 #include <io.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
+#include "host/files/temporaries.h"
 #include "host/platform/wide_text.h"
 
 namespace vortaki {
@@ -40,17 +47,27 @@ std::string baseNameOf(const std::string& path) {
 }
 
 // A new file beside `path` that no one else uses (CREATE_NEW against
-// everyone else, the process id and a counter among our own threads).
+// everyone else, the process id and a counter among our own threads). It
+// may be moved while open, so that commitKeepingOpen can keep writing.
 HANDLE createTemporary(const std::string& path, std::string& temporary) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = directoryOf(path) + "." + baseNameOf(path) + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(counter++);
-    const HANDLE h = CreateFileW(wideOf(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    temporary = temporaryName(directoryOf(path), baseNameOf(path), static_cast<long>(GetCurrentProcessId()), counter++);
+    const HANDLE h = CreateFileW(wideOf(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
   }
   return INVALID_HANDLE_VALUE;
+}
+
+// The target opened for writing in place when it is a device or a pipe, else null.
+HANDLE openDevice(const std::string& path) {
+  const HANDLE h = CreateFileW(wideOf(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (GetFileType(h) != FILE_TYPE_DISK) return h;
+  CloseHandle(h);
+  return nullptr;
 }
 
 bool heldByAnother(DWORD error) {
@@ -59,12 +76,30 @@ bool heldByAnother(DWORD error) {
 
 }  // namespace
 
-SafeFile::SafeFile(std::string path) : path_(std::move(path)) {
-  if (path_.empty() || path_.back() == '/' || path_.back() == '\\') {
-    fail("not a file name");
+SafeFile::SafeFile(std::string path, Dash dash) : path_(std::move(path)) {
+  if (dash == Dash::isStandardOutput && path_ == "-") {
+    std::fflush(stdout);
+    const int fd = _dup(_fileno(stdout));
+    if (fd < 0) failWithErrno("cannot write to standard output");
+    else openStream(fd);
     return;
   }
-  const HANDLE h = createTemporary(path_, temporary_);
+  if (const std::string directory = unwritableOutput(path_); !directory.empty()) {
+    error_ = directory;
+    return;
+  }
+  target_ = path_;
+  if (const HANDLE device = openDevice(path_)) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(device), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(device);
+      fail("cannot open");
+    } else {
+      openStream(fd);
+    }
+    return;
+  }
+  const HANDLE h = createTemporary(target_, temporary_);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     temporary_.clear();
@@ -77,6 +112,18 @@ SafeFile::SafeFile(std::string path) : path_(std::move(path)) {
     if (fd < 0) CloseHandle(h);
     else _close(fd);
     fail("cannot open");
+  }
+}
+
+void SafeFile::openStream(int fd) {
+  streamed_ = true;
+  _setmode(fd, _O_BINARY);
+  file_ = _fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int saved = errno;
+    _close(fd);
+    errno = saved;
+    failWithErrno("cannot open");
   }
 }
 
@@ -109,6 +156,10 @@ bool SafeFile::write(const void* data, std::size_t size) {
 
 bool SafeFile::seek(long offset) {
   if (!ok()) return false;
+  if (streamed_) {
+    fail("cannot seek on a stream");
+    return false;
+  }
   if (std::fseek(file_, offset, SEEK_SET) != 0) failWithErrno("cannot write");
   return ok();
 }
@@ -119,7 +170,7 @@ bool SafeFile::commit() {
     failWithErrno("cannot write");
     return false;
   }
-  if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))))) {
+  if (!streamed_ && !FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))))) {
     fail(std::string("cannot write to disk: ") + systemMessage(GetLastError()));
     return false;
   }
@@ -129,7 +180,8 @@ bool SafeFile::commit() {
     failWithErrno("cannot write");
     return false;
   }
-  const std::wstring from = wideOf(temporary_), to = wideOf(path_);
+  if (streamed_) return true;
+  const std::wstring from = wideOf(temporary_), to = wideOf(target_);
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
     if (attempt > 0) Sleep(kMoveRetryMs);
@@ -140,20 +192,48 @@ bool SafeFile::commit() {
     error = GetLastError();
     if (!heldByAnother(error)) break;
   }
-  // A directory by that name is "access denied" too, but no other program lets go of it.
-  const DWORD attributes = GetFileAttributesW(to.c_str());
-  if (heldByAnother(error) && attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+  if (heldByAnother(error))
     fail("cannot replace: the file is in use by another program");
   else
     fail(std::string("cannot replace: ") + systemMessage(error));
   return false;
 }
 
-bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& error) {
-  SafeFile file(path);
+int SafeFile::commitKeepingOpen() {
+  if (!ok()) return -1;
+  // A second handle of the temporary, which stays valid when it is moved into place.
+  HANDLE kept = nullptr;
+  const HANDLE process = GetCurrentProcess();
+  if (!DuplicateHandle(process, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))), process, &kept, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    fail(std::string("cannot open: ") + systemMessage(GetLastError()));
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(kept), _O_WRONLY | _O_APPEND | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(kept);
+    fail("cannot open");
+    return -1;
+  }
+  if (commit()) return fd;
+  _close(fd);
+  return -1;
+}
+
+bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& error, SafeFile::Dash dash) {
+  SafeFile file(path, dash);
   if (file.write(bytes) && file.commit()) return true;
   error = file.error();
   return false;
+}
+
+std::string unwritableOutput(const std::string& path) {
+  if (path.empty()) return "no file name";
+  const DWORD attributes = GetFileAttributesW(wideOf(path).c_str());
+  if (path.back() == '/' || path.back() == '\\' ||
+      (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
+    return path + ": " + std::strerror(EISDIR);
+  return "";
 }
 
 }  // namespace vortaki

@@ -20,6 +20,10 @@ std::string utf8Of(const std::filesystem::path& path);
 // fopen() by a UTF-8 name.
 std::FILE* openFile(const std::string& utf8, const char* mode);
 
+// A new file for writing that must not exist yet, kept from child
+// processes: its descriptor, or -1 with errno set (EEXIST: it is there).
+int createNewFile(const std::string& utf8);
+
 // The program's arguments as UTF-8 (on Windows read again from the wide
 // command line: argv there is in the local code page).
 std::vector<std::string> arguments(int argc, char** argv);
@@ -29,8 +33,9 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Empty when the system gives no such folder.
 std::string settingsPath();
 
-// Where Alt+S puts screenshots: $XDG_PICTURES_DIR, else ~/Pictures; on
-// Windows the Pictures known folder. Empty when none is known.
+// Where Alt+S puts screenshots when user-dirs.dirs names no folder:
+// $XDG_PICTURES_DIR, else ~/Pictures; on Windows the Pictures known folder.
+// Empty when none is known.
 std::string picturesFolder();
 
 // The folder above vortaki/recordings: $XDG_STATE_HOME, else ~/.local/state;

@@ -1,4 +1,6 @@
 // The platform interface on Linux and other POSIX systems.
+#include <fcntl.h>
+
 #include <cstdlib>
 
 #include "host/platform/platform.h"
@@ -16,6 +18,10 @@ const char* absoluteVariable(const char* name) {
 }  // namespace
 
 std::FILE* openFile(const std::string& utf8, const char* mode) { return std::fopen(utf8.c_str(), mode); }
+
+int createNewFile(const std::string& utf8) {
+  return ::open(utf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // 0666 less the umask
+}
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 

@@ -1,8 +1,11 @@
 // The platform interface on Windows: known folders, wide-character files and
 // command line, and a message box for a windowed program's start-up failure.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <sys/stat.h>
 
 #include "host/platform/platform.h"
 #include "host/platform/wide_text.h"
@@ -24,6 +27,10 @@ std::string knownFolder(REFKNOWNFOLDERID id) {
 
 std::FILE* openFile(const std::string& utf8, const char* mode) {
   return _wfopen(wideOf(utf8).c_str(), wideOf(mode).c_str());
+}
+
+int createNewFile(const std::string& utf8) {
+  return _wopen(wideOf(utf8).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {

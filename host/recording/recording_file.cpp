@@ -1,8 +1,6 @@
 // The recording file, and the folder of recordings that `record = yes` keeps.
 #include "host/recording/recording_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 
 #include "host/files/safe_file.h"
 #include "host/files/write_all.h"
+#include "host/platform/platform.h"
 
 namespace vortaki {
 
@@ -35,15 +34,14 @@ std::unique_ptr<RecordingFile> RecordingFile::start(const std::string& path, Tim
 
 std::unique_ptr<RecordingFile> RecordingFile::startNew(const std::string& dir, std::time_t when, TimeOfDay clock,
                                                        std::string& error) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = platform::localTime(when);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   // The name is claimed by creating it: a game started in the same second
   // takes the next -N, never this one's file.
   for (int n = 1; n < 1000; ++n) {
     const std::string path = dir + "/" + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".keys";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = platform::createNewFile(path);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       error = path + ": " + std::strerror(errno);
@@ -53,7 +51,8 @@ std::unique_ptr<RecordingFile> RecordingFile::startNew(const std::string& dir, s
     const std::string header = replay::recordingHeader(clock);
     if (const int failed = writeAll(fd, header.data(), header.size()); failed != 0) {
       error = path + ": " + std::strerror(failed);
-      unlink(path.c_str());
+      std::error_code ignored;  // a header that could not be written: the file goes, if it can
+      fs::remove(platform::pathOf(path), ignored);
       return nullptr;
     }
     return file;
@@ -82,23 +81,16 @@ void RecordingFile::stopped(Nanos at) {
 }
 
 std::string recordingsDirectory(std::string& error) {
-  fs::path base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-    base = state;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    base = fs::path(home) / ".local" / "state";
-  } else {
-    error = "no place for recordings: neither XDG_STATE_HOME nor HOME is an absolute path";
-    return {};
-  }
-  const fs::path dir = base / "vortaki" / "recordings";
+  const std::string base = platform::stateFolder(error);
+  if (base.empty()) return {};
+  const fs::path dir = platform::pathOf(base) / "vortaki" / "recordings";
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    error = dir.string() + ": " + ec.message();
+    error = platform::utf8Of(dir) + ": " + ec.message();
     return {};
   }
-  return dir.string();
+  return platform::utf8Of(dir);
 }
 
 namespace {
@@ -121,13 +113,14 @@ bool isRecordingName(std::string_view name) {
 void pruneRecordings(const std::string& dir, std::size_t keep) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-    const std::string name = e.path().filename().string();
+  const fs::path folder = platform::pathOf(dir);
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = platform::utf8Of(e.path().filename());
     if (e.is_regular_file(ec) && isRecordingName(name)) names.push_back(name);
   }
   if (names.size() <= keep) return;
   std::sort(names.begin(), names.end());
-  for (std::size_t i = 0; i + keep < names.size(); ++i) fs::remove(fs::path(dir) / names[i], ec);
+  for (std::size_t i = 0; i + keep < names.size(); ++i) fs::remove(folder / names[i], ec);
 }
 
 }  // namespace vortaki

@@ -46,7 +46,8 @@ class RecordingFile {
 };
 
 // Where `record = yes` keeps recordings: $XDG_STATE_HOME/vortaki/recordings,
-// else ~/.local/state/vortaki/recordings, made when missing. Empty (with
+// else ~/.local/state/vortaki/recordings (on Windows
+// %LOCALAPPDATA%\vortaki\recordings), made when missing. Empty (with
 // `error` set) when neither gives an absolute path or it cannot be made.
 std::string recordingsDirectory(std::string& error);
 

@@ -1,45 +1,44 @@
 // Screenshots: the picture through the palette, as the replay tool writes
-// it (whole: a temporary beside it, then linked to a free name).
+// it (whole: a temporary beside it, then given a free name).
 #include "host/window/screenshot.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "host/files/make_folders.h"
 #include "host/files/temporaries.h"
+#include "host/platform/platform.h"
 #include "host/png/png_writer.h"
 #include "host/picture/picture.h"
 #include "host/window/user_dirs.h"
 
 namespace vortaki {
 
+// The folder user-dirs.dirs names, else the system's own (platform.h).
 std::string picturesFolder() {
   const char* homeVariable = std::getenv("HOME");
   const std::string home = homeVariable != nullptr && homeVariable[0] == '/' ? homeVariable : "";
   if (const std::string file = userDirsFile(); !file.empty()) {
-    std::ifstream in(file);
+    std::ifstream in(platform::pathOf(file));
     std::ostringstream text;
     text << in.rdbuf();
     if (const std::optional<std::string> named = userDirFromText(text.str(), "XDG_PICTURES_DIR", home)) return *named;
   }
-  const char* pictures = std::getenv("XDG_PICTURES_DIR");
-  if (pictures != nullptr && pictures[0] == '/') return pictures;
-  if (!home.empty()) return home + "/Pictures";
-  return "";
+  return platform::picturesFolder();
 }
 
 std::string screenshotName(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = platform::localTime(when);
   char name[40];
   std::strftime(name, sizeof name, "vortaki-%Y%m%d-%H%M%S", &local);
   return std::string(name) + ".png";
@@ -58,7 +57,7 @@ std::string saveScreenshot(const Frame& frame, const std::string& folder, std::t
   int width = 0, height = 0;
   frameToRgb(frame, rgb, width, height);
   // The picture is written whole under a name of this process's own, then
-  // linked to the first free name: a link never replaces a file, so no
+  // moved to the first free name, never over a file that is there, so no
   // screenshot is, not even one another game takes in the same second, and
   // none is ever seen half-written.
   const std::string stem = screenshotName(when);
@@ -68,18 +67,14 @@ std::string saveScreenshot(const Frame& frame, const std::string& folder, std::t
   std::string path;
   for (int n = 1; n < 100 && path.empty(); ++n) {
     path = folder + "/" + (n == 1 ? stem : stem.substr(0, stem.size() - 4) + "-" + std::to_string(n) + ".png");
-    if (link(written.c_str(), path.c_str()) == 0) break;
-    const int failed = errno;
-    // A file system without links (FAT): the name is looked up, then taken.
-    struct stat st {};
-    if ((failed == EPERM || failed == EOPNOTSUPP) && stat(path.c_str(), &st) != 0 &&
-        rename(written.c_str(), path.c_str()) == 0)
-      break;
+    const int failed = platform::moveWithoutReplacing(written, path);
+    if (failed == 0) break;
     if (failed != EEXIST) error = path + ": " + std::strerror(failed);
     path.clear();
     if (!error.empty()) break;
   }
-  unlink(written.c_str());
+  std::error_code ignored;  // a picture no name took: gone, if it can be
+  if (path.empty()) std::filesystem::remove(platform::pathOf(written), ignored);
   if (path.empty() && error.empty()) error = "too many screenshots in the same second";
   return path;
 }

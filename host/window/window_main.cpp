@@ -21,6 +21,7 @@
 #include "host/picture/overlay.h"
 #include "host/picture/text_page.h"
 #include "host/window/controls_hint.h"
+#include "host/platform/platform.h"
 #include "host/window/command_line.h"
 #include "host/window/gl_probe.h"
 #include "host/window/latency_trace.h"
@@ -48,11 +49,17 @@ Uint32 kFrameEvent = kNoEvent;
 // With nothing asked of it, the main thread still looks round this often.
 constexpr int kIdleWaitMs = 1000;
 
+// A reason the game cannot start: one line on standard error and, where the
+// program has no terminal (Windows), a message box as well.
+void startupFailure(const std::string& why) {
+  std::fprintf(stderr, "vortaki: %s\n", why.c_str());
+  platform::showStartupFailure(why);
+}
+
 TimeOfDay localTimeOfDay() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = platform::localTime(seconds);
   const auto sinceEpoch = now.time_since_epoch();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000;
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ms / 10)};
@@ -370,7 +377,7 @@ int planKeys(const CommandLine& options, KeysPlan& plan) {
       plan.clock = script.clock.value_or(TimeOfDay{});
       plan.stopAt = script.stoppedAt;
     } catch (const replay::UsageError& e) {
-      std::fprintf(stderr, "vortaki: %s\n", e.what());
+      startupFailure(e.what());
       return kExitUsage;
     }
   }
@@ -393,7 +400,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
   KeysPlan plan;
   if (const int status = planKeys(options, plan); status != 0) return status;
   if (const std::string none = chooseVideoDriver(); !none.empty()) {
-    std::fprintf(stderr, "vortaki: %s\n", none.c_str());
+    startupFailure(none);
     return 1;
   }
   // Before SDL_Init and the first thread: it forks.
@@ -404,7 +411,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     videoUp = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   }
   if (!videoUp) {
-    std::fprintf(stderr, "vortaki: %s\n", videoFailure().c_str());
+    startupFailure(videoFailure());
     return 1;
   }
   exitWhenDisplayGoes();
@@ -456,7 +463,7 @@ int runWindow(const CommandLine& options, const Settings& settings) {
     std::thread game([&host, &plan] { runGame(host, plan.recording.get()); });
     WindowVideo video;
     if (!video.open("VORTAKI", settings.fullscreen, settings.scale, gl.answer())) {
-      std::fprintf(stderr, "vortaki: cannot open the window: %s\n", SDL_GetError());
+      startupFailure(std::string("cannot open the window: ") + SDL_GetError());
       status = 1;
     } else {
       setWindowIcon(video.window());
@@ -484,6 +491,7 @@ int main(int argc, char** argv) {
   const vortaki::ParsedCommandLine parsed = vortaki::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::fputs(vortaki::badCommandLineText(parsed.error).c_str(), stderr);
+    vortaki::platform::showStartupFailure(parsed.error);
     return vortaki::kExitUsage;
   }
   if (parsed.options.help) {
