@@ -23,6 +23,14 @@ fi
 if [[ "${1:-}" == "--web" ]]; then
   packages=(cmake make emscripten g++ libpng-dev)
 fi
+if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
+  # The Windows build (windows/build): the cross compilers, Debian's sources
+  # of the libraries, the icon packer, the zip and the installer; and Wine,
+  # which runs its tests.
+  [[ "${1:-}" == "--windows" ]] && packages=(cmake g++ make pkg-config libpng-dev)
+  packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev python3 zip nsis)
+  [[ "${1:-}" == "--tests" ]] && packages+=(wine64 unzip)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,6 @@
 // ending it: SIGTERM, SIGINT and the close button.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <signal.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/close_button.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -30,28 +30,12 @@ class WindowFaults : public XSession {
     ASSERT_TRUE(waitFor([](const Picture& p) { return p.lit(0, 0, p.width, p.height) > 1000; }, 10s));
   }
 
-  // What a window manager sends when the close button is clicked.
-  void pressCloseButton() const {
-    Display* x = XOpenDisplay(display_.c_str());
-    ASSERT_NE(x, nullptr);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = std::stoul(window_);
-    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, close.xclient.window, False, NoEventMask, &close);
-    XFlush(x);
-    XCloseDisplay(x);
-  }
-
   // The signal (0: the close button), and how long the game takes to end;
   // its status in `status`.
   std::chrono::milliseconds closeGame(int& status, int signal = SIGTERM) {
     const auto closed = SteadyClock::now();
     if (signal == 0)
-      pressCloseButton();
+      EXPECT_TRUE(pressCloseButton(display_, window_));
     else
       kill(game_, signal);
     status = waitExit(game_, 20000ms);
