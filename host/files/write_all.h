@@ -13,7 +13,9 @@ namespace vortaki {
 inline int writeAll(int fd, const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
+    // At most 1 GiB a call: Windows' write() counts in an unsigned int.
+    const auto chunk = static_cast<unsigned>(size < (std::size_t{1} << 30) ? size : std::size_t{1} << 30);
+    const auto n = ::write(fd, bytes, chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return ENOSPC;

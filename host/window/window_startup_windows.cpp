@@ -16,4 +16,7 @@ LibraryNoiseMuted::~LibraryNoiseMuted() = default;
 
 void exitWhenDisplayGoes() {}
 
+// No such signals: closing the console or logging off reaches SDL as its quit event.
+void endOnHangUpAndQuit() {}
+
 }  // namespace vortaki
