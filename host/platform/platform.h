@@ -24,6 +24,10 @@ std::FILE* openFile(const std::string& utf8, const char* mode);
 // processes: its descriptor, or -1 with errno set (EEXIST: it is there).
 int createNewFile(const std::string& utf8);
 
+// Moves the file `from` to the name `to`, never over a file there: 0, or
+// the error number (EEXIST: the name is taken, and `from` stays).
+int moveWithoutReplacing(const std::string& from, const std::string& to);
+
 // The program's arguments as UTF-8 (on Windows read again from the wide
 // command line: argv there is in the local code page).
 std::vector<std::string> arguments(int argc, char** argv);

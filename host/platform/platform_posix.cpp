@@ -1,6 +1,9 @@
 // The platform interface on Linux and other POSIX systems.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "host/platform/platform.h"
@@ -21,6 +24,20 @@ std::FILE* openFile(const std::string& utf8, const char* mode) { return std::fop
 
 int createNewFile(const std::string& utf8) {
   return ::open(utf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // 0666 less the umask
+}
+
+int moveWithoutReplacing(const std::string& from, const std::string& to) {
+  // A link never replaces a file; the first name then goes.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  const int failed = errno;
+  // A file system without links (FAT): the name is looked up, then taken.
+  struct stat st {};
+  if (failed != EPERM && failed != EOPNOTSUPP) return failed;
+  if (::stat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv + 1, argv + argc}; }

@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "host/platform/platform.h"
 #include "host/platform/wide_text.h"
 
@@ -31,6 +33,20 @@ std::FILE* openFile(const std::string& utf8, const char* mode) {
 
 int createNewFile(const std::string& utf8) {
   return _wopen(wideOf(utf8).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+int moveWithoutReplacing(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+  if (MoveFileExW(wideOf(from).c_str(), wideOf(to).c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+  switch (GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return EEXIST;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND: return ENOENT;
+    case ERROR_DISK_FULL: return ENOSPC;
+    default: return EIO;
+  }
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {
