@@ -1,7 +1,12 @@
-"""The web page in headless Chromium (software drawing): the size of each
-file, start to the first title picture, then the whole browser's CPU over
-10 s at the menu and in the play loop between shots, as a share of one core,
-and the sound's output buffering and underruns (glitches) over the run.
+"""The web page in headless Chromium (software drawing), beside two pages
+that do the least it could, in the same browser: a still page (a picture
+drawn once) and a page that converts and puts a whole 640 x 480 picture
+at every animation frame (bench/web_baselines/). Prints the size of each
+file, the whole browser's CPU over 10 s (as a share of one core) on each
+baseline, on the start card, at the menu and in the play loop between
+shots, the time from the start key to the first title picture, and the
+sound's output buffering and underruns (glitches) over the run; one
+key=value line each, for bench/run.
 
     /usr/bin/python3 bench/web_cpu.py build-web
 """
@@ -10,66 +15,84 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import devtools  # noqa: E402
 
 
-def cpu_seconds(root_pid):
-    """User + system CPU of a process and all its descendants."""
-    ticks = os.sysconf("SC_CLK_TCK")
+def thread_times(root_pid):
+    """Run time in ns of every thread of a process and all its descendants,
+    by (pid, tid), from the kernel's schedstat: the ticks of /proc/PID/stat
+    are too coarse for a still page's tenth of a percent."""
     children = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
                 with open("/proc/%s/stat" % entry) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-                children.setdefault(int(fields[1]), []).append((int(entry), int(fields[11]) + int(fields[12])))
+                    children.setdefault(int(f.read().rsplit(")", 1)[1].split()[1]), []).append(int(entry))
             except OSError:
                 pass
-    total, todo = 0, [root_pid]
-    with open("/proc/%d/stat" % root_pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-        total += int(fields[11]) + int(fields[12])
+    times, todo = {}, [root_pid]
     while todo:
-        for pid, used in children.get(todo.pop(), []):
-            total += used
-            todo.append(pid)
-    return total / ticks
+        pid = todo.pop()
+        try:
+            for task in os.listdir("/proc/%d/task" % pid):
+                with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                    times[(pid, task)] = int(f.read().split()[0])
+        except OSError:
+            pass  # gone meanwhile
+        todo.extend(children.get(pid, []))
+    return times
 
 
 def share(browser, seconds=10):
-    before, start = cpu_seconds(browser.process.pid), time.monotonic()
+    """The browser's CPU over `seconds`, % of one core: what each thread ran
+    meanwhile (a thread that ended in between is not counted)."""
+    before, start = thread_times(browser.process.pid), time.monotonic()
     time.sleep(seconds)
-    return (cpu_seconds(browser.process.pid) - before) / (time.monotonic() - start)
+    after = thread_times(browser.process.pid)
+    ran = sum(t - before.get(key, 0) for key, t in after.items())
+    return 100 * ran / 1e9 / (time.monotonic() - start)
+
+
+def baseline(browser, server, name):
+    browser.call("Page.navigate", url=server.url + name + ".html")
+    browser.wait_for("document.readyState === 'complete'")
+    time.sleep(3)
+    print("page=%s cpu=%.2f" % (name, share(browser)))
 
 
 def main():
     for name in sorted(os.listdir(sys.argv[1])):
-        print("%s: %d bytes" % (name, os.path.getsize(os.path.join(sys.argv[1], name))))
+        print("file=%s bytes=%d" % (name, os.path.getsize(os.path.join(sys.argv[1], name))))
     server = devtools.StaticServer(sys.argv[1])
+    baselines = devtools.StaticServer(os.path.join(HERE, "web_baselines"))
     browser = devtools.Browser()
     try:
+        baseline(browser, baselines, "still")
+        baseline(browser, baselines, "put_image")
         browser.call("Page.navigate", url=server.url + "index.html?test")
         browser.wait_for("vortakiPage.test.state().ready")
         time.sleep(3)
-        print("the start card, no program yet: %.1f %% of one core" % (100 * share(browser)))
+        print("page=game state=card cpu=%.2f" % share(browser))
         started = time.monotonic()
         browser.key("Space", " ", " ", 32)
         # The first title picture: the first one that is not all black.
         browser.wait_for("(p => atob(p.rgba).split('').some((c, i) => i % 4 != 3 && c != '\\0'))"
                          "(vortakiPage.test.picture())", timeout=30, poll=0.01)
-        print("start to the first title picture: %.2f s" % (time.monotonic() - started))
+        print("page=game first_picture=%.2f" % (time.monotonic() - started))
         browser.wait_for("vortakiPage.test.state().now >= 12e9", timeout=60)
-        print("the menu, waiting for a key: %.1f %% of one core" % (100 * share(browser)))
+        print("page=game state=menu cpu=%.2f" % share(browser))
         browser.key("Digit1", "1", "1", 49)
         time.sleep(2)
-        print("the play loop between shots: %.1f %% of one core" % (100 * share(browser)))
-        print("pull-forwards: %s" % browser.evaluate("vortakiPage.test.stalls()"))
+        print("page=game state=play cpu=%.2f" % share(browser))
+        print("page=game pull_forwards=%d" % len(browser.evaluate("vortakiPage.test.stalls()")))
         sound = browser.evaluate("vortakiPage.test.state().sound")
-        print("sound: buffering %.1f + %.1f ms (the browser's base and output latency), %s underruns" % (
+        print("page=game base_latency_ms=%.1f output_latency_ms=%.1f underruns=%s" % (
             1000 * sound["baseLatency"], 1000 * sound["outputLatency"], sound["underruns"]))
     finally:
         browser.close()
+        baselines.close()
         server.close()
 
 

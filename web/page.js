@@ -14,6 +14,8 @@ const vortakiPage = (() => {
   source.width = 640;
   source.height = 480;
   const sourceContext = source.getContext("2d", { alpha: false });
+  // The game's last picture, as canvas pixels.
+  let picture = new ImageData(640, 480);
   const card = $("card");
   const go = $("go");
   const bar = $("bar");
@@ -120,7 +122,14 @@ const vortakiPage = (() => {
     return { x, y, w: width, h: tall, scale };
   }
 
+  // A whole factor puts the picture straight on the canvas; the sharp size
+  // goes through the game's own size first.
   function show() {
+    if (canvas.width === picture.width && canvas.height === picture.height) {
+      context.putImageData(picture, 0, 0);
+      return;
+    }
+    sourceContext.putImageData(picture, 0, 0);
     context.imageSmoothingEnabled = false;
     context.drawImage(source, 0, 0, canvas.width, canvas.height);
   }
@@ -688,9 +697,12 @@ const vortakiPage = (() => {
       if (source.width !== width || source.height !== height) {
         source.width = width;
         source.height = height;
+        picture = new ImageData(width, height);
+        picture.data.set(pixels);
         layout();
+        return;
       }
-      sourceContext.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height), 0, 0);
+      picture.data.set(pixels);
       show();
     },
     toggleFullscreen,
@@ -728,7 +740,7 @@ const vortakiPage = (() => {
         const at = Module._web_test_presented_at();
         const attributes = Module.HEAPU8.subarray(Module._web_test_presented_pixels(),
                                                    Module._web_test_presented_pixels() + 640 * 480);
-        const rgba = sourceContext.getImageData(0, 0, source.width, source.height).data;
+        const rgba = picture.data;
         return { at, mode: Module._web_test_presented_mode(), width: source.width, height: source.height,
                  attributes: base64(attributes), rgba: base64(new Uint8Array(rgba.buffer)) };
       },
@@ -739,7 +751,7 @@ const vortakiPage = (() => {
                  width: canvas.width, height: canvas.height, sharp: canvas.classList.contains("sharp"),
                  rendering: getComputedStyle(canvas).imageRendering,
                  rgba: base64(new Uint8Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer)),
-                 picture: base64(new Uint8Array(sourceContext.getImageData(0, 0, source.width, source.height).data.buffer)) };
+                 picture: base64(new Uint8Array(picture.data.buffer)) };
       },
       stalls() {
         const stalls = [];
