@@ -4,7 +4,8 @@ drawn once) and a page that converts and puts a whole 640 x 480 picture
 at every animation frame (bench/web_baselines/). Prints the size of each
 file, the whole browser's CPU over 10 s (as a share of one core) on each
 baseline, on the start card, at the menu and in the play loop between
-shots, the time from the start key to the first title picture, and the
+shots (the still ones over 20 s, once the browser's own work after the load
+is done), the time from the start key to the first title picture, and the
 sound's output buffering and underruns (glitches) over the run; one
 key=value line each, for bench/run.
 
@@ -55,11 +56,17 @@ def share(browser, seconds=10):
     return 100 * ran / 1e9 / (time.monotonic() - start)
 
 
-def baseline(browser, server, name):
+# A page that should stand still is measured once the browser's own work
+# after a load (its collections, the service worker's start) is over.
+SETTLE_STILL = 15
+MEASURE_STILL = 20
+
+
+def baseline(browser, server, name, settle, seconds):
     browser.call("Page.navigate", url=server.url + name + ".html")
     browser.wait_for("document.readyState === 'complete'")
-    time.sleep(3)
-    print("page=%s cpu=%.2f" % (name, share(browser)))
+    time.sleep(settle)
+    print("page=%s cpu=%.3f" % (name, share(browser, seconds)))
 
 
 def main():
@@ -69,12 +76,12 @@ def main():
     baselines = devtools.StaticServer(os.path.join(HERE, "web_baselines"))
     browser = devtools.Browser()
     try:
-        baseline(browser, baselines, "still")
-        baseline(browser, baselines, "put_image")
+        baseline(browser, baselines, "put_image", 3, 10)
+        baseline(browser, baselines, "still", SETTLE_STILL, MEASURE_STILL)
         browser.call("Page.navigate", url=server.url + "index.html?test")
         browser.wait_for("vortakiPage.test.state().ready")
-        time.sleep(3)
-        print("page=game state=card cpu=%.2f" % share(browser))
+        time.sleep(SETTLE_STILL)
+        print("page=game state=card cpu=%.3f" % share(browser, MEASURE_STILL))
         started = time.monotonic()
         browser.key("Space", " ", " ", 32)
         # The first title picture: the first one that is not all black.

@@ -19,6 +19,9 @@ constexpr Nanos kPaceQuantum = 250'000;
 constexpr Nanos kLongYieldBehind = 16'000'000;
 // Fast forward yields to the page this often, by the page's clock.
 constexpr Nanos kFastSlice = 16'000'000;
+// Pictures shown at waits come at most this often of the page's time: a
+// display frame less its timers' jitter.
+constexpr Nanos kPresentEvery = 12'000'000;
 
 }  // namespace
 
@@ -110,9 +113,15 @@ void WebHost::yieldWhileAhead(bool boundary) {
 
 void WebHost::waitUntil(Nanos deadline) {
   checkStop();
-  if (frameWanted_ && canPresent()) present();
+  // A new picture at a wait is shown at once, at most about once a display
+  // frame: the wait's own wakeup brings it, and no animation frame has to
+  // wake the page a second time (the pulsing menu waits for every frame).
+  if (canPresent() && (frameWanted_ || (newPicture() && realNow() - presentedReal_ >= kPresentEvery))) {
+    present();
+  } else {
+    askForNewPicture();
+  }
   deadline = timeline_.waitEnd(deadline);
-  askForNewPicture();
   const Nanos start = now();
   pause_ = Pause::Wait;
   waitDeadline_ = deadline;
@@ -160,8 +169,10 @@ void WebHost::pressKey(const KeyEvent& key) {
   if (pause_ != Pause::Running) page_.wake();
 }
 
+bool WebHost::newPicture() const { return frames_ != nullptr && frames_->frameVersion() != shownVersion_; }
+
 void WebHost::askForNewPicture() {
-  if (frameAsked_ || ended_ || frames_ == nullptr || frames_->frameVersion() == shownVersion_) return;
+  if (frameAsked_ || ended_ || !newPicture()) return;
   frameAsked_ = true;
   page_.requestFrame();
 }
@@ -200,6 +211,7 @@ bool WebHost::canPresent() const { return frames_ != nullptr && !frames_->frameH
 void WebHost::present() {
   frameWanted_ = false;
   shownVersion_ = frames_->frameVersion();
+  presentedReal_ = realNow();
   frames_->copyFrame(*staging_);
   if (presentedAt_ >= 0 && samePicture(*staging_, *shown_)) return;
   std::swap(staging_, shown_);

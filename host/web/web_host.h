@@ -120,6 +120,7 @@ class WebHost : public Host {
   void endCall();
   void pace(bool boundary);
   void yieldWhileAhead(bool boundary);
+  bool newPicture() const;
   void askForNewPicture();
   bool canPresent() const;
   void present();
@@ -146,6 +147,7 @@ class WebHost : public Host {
   bool fast_ = false;
   Nanos lastFastYield_ = 0;  // by the page's clock
   KeyObserver observer_;
+  Nanos presentedReal_ = -1'000'000'000;  // the page's time then
 
   KeySink* keys_ = nullptr;
   FrameSource* frames_ = nullptr;

@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +82,12 @@ class BrowserPage : public Page {
   void start() { origin_ = emscripten_get_now(); }
   Nanos now() override { return static_cast<Nanos>(((paused_ ? pausedAt_ : emscripten_get_now()) - origin_) * 1e6); }
   // Paused, the game yields until the pause ends, whatever it waits for.
-  void yieldFor(Nanos length) override { pageYield(paused_ ? kPausedYieldMs : static_cast<double>(length) / 1e6); }
+  // In whole milliseconds, rounded up: the browser's timers take whole
+  // milliseconds and cut the rest, and a timer that fires early only wakes
+  // the page again for the remainder.
+  void yieldFor(Nanos length) override {
+    pageYield(paused_ ? kPausedYieldMs : std::ceil(static_cast<double>(length) / 1e6));
+  }
   void wake() override { pageWake(); }
   void requestFrame() override { emscripten_request_animation_frame(onAnimationFrame, nullptr); }
   double origin() const { return origin_; }  // performance.now() at start, less the pauses

@@ -185,6 +185,25 @@ TEST_F(WebHostTest, AnAnimationFrameIsAskedForOnlyForANewPicture) {
   EXPECT_EQ(presentedAt.size(), 2u);
 }
 
+// A wait shows a new picture itself, so the page is not woken a second
+// time for it, but no more often than about once a display frame.
+TEST_F(WebHostTest, AWaitShowsANewPictureAtOnceAtMostAboutOnceADisplayFrame) {
+  host.waitUntil(host.now() + 20 * kMs);
+  EXPECT_EQ(presentedAt.size(), 1u);
+  frames.picture = 2;
+  host.waitUntil(host.now() + 5 * kMs);
+  EXPECT_EQ(presentedAt.size(), 2u);
+  EXPECT_EQ(page.framesAsked, 0);
+  frames.picture = 3;
+  host.waitUntil(host.now() + 5 * kMs);
+  EXPECT_EQ(presentedAt.size(), 2u);
+  EXPECT_EQ(page.framesAsked, 1);
+  host.refresh();
+  EXPECT_EQ(presentedAt.size(), 2u);  // the game is running: at its next boundary
+  host.stepBoundary();
+  EXPECT_EQ(presentedAt.size(), 3u);
+}
+
 // While the game only polls and nothing sounds, it yields until the page's
 // clock is well past it, and a key wakes it at once; with sound queued it
 // stays within a couple of milliseconds.
