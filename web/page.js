@@ -14,8 +14,7 @@ const vortakiPage = (() => {
   source.width = 640;
   source.height = 480;
   const sourceContext = source.getContext("2d", { alpha: false });
-  // The game's last picture, as canvas pixels: a view of the game's memory,
-  // which holds it until the next one (no copy of a whole picture a frame).
+  // The game's last picture, as canvas pixels.
   let picture = new ImageData(640, 480);
   const card = $("card");
   const go = $("go");
@@ -126,7 +125,6 @@ const vortakiPage = (() => {
   // A whole factor puts the picture straight on the canvas; the sharp size
   // goes through the game's own size first.
   function show() {
-    if (picture.data.length === 0) return;  // the game's memory grew: its next picture comes
     if (canvas.width === picture.width && canvas.height === picture.height) {
       context.putImageData(picture, 0, 0);
       return;
@@ -696,13 +694,15 @@ const vortakiPage = (() => {
       layout();
     },
     draw(pixels, width, height) {
-      picture = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), width, height);
       if (source.width !== width || source.height !== height) {
         source.width = width;
         source.height = height;
+        picture = new ImageData(width, height);
+        picture.data.set(pixels);
         layout();
         return;
       }
+      picture.data.set(pixels);
       show();
     },
     toggleFullscreen,
