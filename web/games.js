@@ -25,8 +25,13 @@ const vortakiGames = (() => {
   // oldest beyond five or beyond the size.
   function keep(name, text) {
     const games = [{ name, text }].concat(list().filter((game) => game.name !== name)).slice(0, kept);
-    let size = 0;
-    const fits = games.filter((game) => (size += game.name.length + game.text.length) <= bytes || game.name === name);
+    // The newest that fit together (this one always).
+    let size = 0, count = 0;
+    while (count < games.length && (count === 0 || size + games[count].name.length + games[count].text.length <= bytes)) {
+      size += games[count].name.length + games[count].text.length;
+      ++count;
+    }
+    const fits = games.slice(0, count);
     try {
       localStorage.setItem(item, JSON.stringify(fits));
     } catch (error) {

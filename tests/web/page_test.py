@@ -599,6 +599,20 @@ class WebPage(unittest.TestCase):
         self.assertEqual(self.browser.evaluate("vortakiPage.test.stateJson()"), self.replay_state(WINDOW_RECORDING))
         self.assertIn("the recording has ended", self.state()["status"])
 
+    def test_9b_the_page_keeps_the_last_five_games_within_a_mebibyte(self):
+        kept = self.browser.evaluate("""(() => {
+            localStorage.setItem("vortaki.games", "not a list");  // spoilt: nothing kept, nothing broken
+            const seen = [vortakiGames.list().length];
+            for (let i = 1; i <= 7; ++i) vortakiGames.keep("game" + i, "# game " + i + "\\n");
+            vortakiGames.keep("game6", "# game 6, on\\n");  // the game going on replaces its own entry
+            seen.push(vortakiGames.list().map(g => g.name).join(" "));
+            vortakiGames.keep("big", "#".repeat(700000));
+            vortakiGames.keep("bigger", "#".repeat(400000));  // the two together pass 1 MiB: the older goes, and all before it
+            seen.push(vortakiGames.list().map(g => g.name).join(" "));
+            return seen;
+        })()""")
+        self.assertEqual(kept, [0, "game6 game7 game5 game4 game3", "bigger"])
+
 
 if __name__ == "__main__":
     ARGS["web"], ARGS["replay"] = sys.argv[1], sys.argv[2]
