@@ -3,9 +3,9 @@
 // m x 5^-e. Either integer is built in limbs of nine decimal digits.
 #include "services/exact_decimal.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,7 +50,10 @@ ExactDecimal exactDecimal(float magnitude) {
     return d;
   }
   // Read from the bits, with no library call between them and the digits.
-  const auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  // (memcpy rather than std::bit_cast, which the page's C++ library lacks.)
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof magnitude);
+  std::memcpy(&bits, &magnitude, sizeof bits);
   const int biased = static_cast<int>(bits >> 23);
   std::uint32_t m = bits & 0x7fffffu;
   int e = -149;  // a subnormal: m x 2^-149
