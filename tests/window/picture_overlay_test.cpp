@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -200,6 +201,18 @@ TEST_F(PictureInXvfb, TheWindowRefusesToShrinkBelowThePicture) {
     EXPECT_TRUE(waitFor([&](const Picture& p) { return p.width == 640 && p.height == 480 && menuShown(p); }, 10s))
         << capture().width << "x" << capture().height;
   }
+}
+
+// A fixed scale with no room is shown at the largest that fits, and one line says so.
+TEST_F(PictureInXvfb, AScaleThatDoesNotFitIsTheLargestThatDoesWithOneLine) {
+  startGame({"--scale", "3"});
+  ASSERT_TRUE(waitFor([&](const Picture& p) { return menuShown(p); }, 40s)) << "no menu";
+  EXPECT_EQ(capture().width, 640);
+  std::ifstream in(output());
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string line = "vortaki: scale 3 does not fit in 640 x 480; showing 1x\n";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line), said.rfind(line)) << "said more than once: " << said;
 }
 
 // A first start, recorded: each message is in the window's pixels; the
