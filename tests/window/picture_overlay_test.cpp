@@ -147,6 +147,21 @@ class PictureInXvfb : public XSession {
     return p.lit(x0, y0, x1, y1) > 1000 * area && p.lit(a0, b0, a1, b1) > 50 * area;
   }
 
+  // Paused (Alt+P) and Alt+S: the 1x window becomes exactly the screenshot
+  // with "paused" held over it and the screenshot's name said below, and no
+  // other message, within `limit`.
+  ::testing::AssertionResult pausedIsTheScreenshotWithItsMessages(std::chrono::seconds limit) {
+    chord("alt+p");
+    if (!waitForTitle("VORTAKI (paused)")) return ::testing::AssertionFailure() << "not paused";
+    const fs::path shot = screenshot();
+    if (shot.empty()) return ::testing::AssertionFailure() << "no screenshot";
+    const Overlay messages = messagesOverlay(480, {"paused", "screenshot: " + shot.filename().string()});
+    const std::vector<std::uint32_t> expected = expectedWindow(pictureFile(shot), 640, 480, messages);
+    if (waitFor([&](const Picture& p) { return differences(p, expected) == 0; }, limit)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences(capture(), expected)
+                                         << " pixels differ from the screenshot with 'paused' and its name over it";
+  }
+
   pid_t windowManager_ = -1;
 };
 
@@ -233,15 +248,8 @@ TEST_F(PictureInXvfb, EachMessageShowsInTheWindowAndNeverInTheScreenshotsOrTheRe
   chord("alt+m");
   EXPECT_TRUE(waitFor([&](const Picture& p) { return showsOverlay(p, messagesOverlay(480, {"sound on"})); }, 10s));
 
-  // Paused at the menu: "paused" held, and the screenshot's name below it.
-  chord("alt+p");
-  ASSERT_TRUE(waitForTitle("VORTAKI (paused)"));
-  const fs::path menu = screenshot();
-  ASSERT_FALSE(menu.empty());
-  const Overlay paused = messagesOverlay(480, {"paused", "screenshot: " + menu.filename().string()});
   // Once the line of controls has gone (eight seconds after the start).
-  EXPECT_TRUE(waitFor([&](const Picture& p) { return differences(p, expectedWindow(pictureFile(menu), 640, 480, paused)) == 0; }, 15s))
-      << "the window is not the screenshot with the messages over it";
+  EXPECT_TRUE(pausedIsTheScreenshotWithItsMessages(15s));
   chord("alt+p");
   ASSERT_TRUE(waitForTitle("VORTAKI"));
 
@@ -277,13 +285,7 @@ TEST_F(PictureInXvfb, EachMessageShowsInTheWindowAndNeverInTheScreenshotsOrTheRe
   // The second start: no line of controls, only what is said.
   startGame();
   ASSERT_TRUE(waitFor([&](const Picture& p) { return menuShown(p); }, 40s)) << "no menu";
-  chord("alt+p");
-  ASSERT_TRUE(waitForTitle("VORTAKI (paused)"));
-  const fs::path again = screenshot();
-  ASSERT_FALSE(again.empty());
-  const Overlay only = messagesOverlay(480, {"paused", "screenshot: " + again.filename().string()});
-  EXPECT_TRUE(waitFor([&](const Picture& p) { return differences(p, expectedWindow(pictureFile(again), 640, 480, only)) == 0; }, 10s))
-      << "more than 'paused' and the screenshot over the picture";
+  EXPECT_TRUE(pausedIsTheScreenshotWithItsMessages(10s));
 }
 
 }  // namespace
