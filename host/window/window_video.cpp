@@ -216,12 +216,11 @@ void WindowVideo::showPaletteChange(const Frame& frame) {
     first = last;
   }
   if (surface != nullptr) {
-    // The redrawn rows may lie under the overlay.
+    // The redrawn rows may lie under the overlay; over the others it gives
+    // the same pixels again, so only the rects above go to the window.
     if (overlayShown() && !rects.empty()) {
       const PixelRows target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
-      const Fit fit = fitIn(surface->w, surface->h);
-      const Band band = composeOverlay(*overlay_, target, fit.rect);
-      if (band.height > 0) rects.push_back({0, band.y, surface->w, band.height});
+      composeOverlay(*overlay_, target, fitIn(surface->w, surface->h).rect);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
