@@ -134,4 +134,13 @@ Band composeOverlay(const Overlay& overlay, const PixelRows& target, const Pictu
   return {ty0, ty1 - ty0};
 }
 
+void inkOver(Overlay& under, const Overlay& top) {
+  const Overlay::Area& area = top.inked();
+  for (int y = area.y0; y < area.y1; ++y) {
+    for (int x = area.x0; x < area.x1; ++x) {
+      if (const Ink ink = top.at(x, y); ink != Ink::None) under.put(x, y, ink);
+    }
+  }
+}
+
 }  // namespace vortaki

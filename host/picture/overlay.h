@@ -81,4 +81,8 @@ PictureRect rectOf(const Placement& placement, int pictureHeight);
 // rows written, for a host that updates only those.
 Band composeOverlay(const Overlay& overlay, const PixelRows& target, const PictureRect& at);
 
+// Every inked pixel of `top` put into `under` over what is there: one layer
+// drawn over another (a host's messages over the colour marks).
+void inkOver(Overlay& under, const Overlay& top);
+
 }  // namespace vortaki

@@ -36,6 +36,8 @@ const std::vector<OptionRow>& optionTable() {
        [](CommandLine& o, const std::string& v) { return number(v, 0, 100, o.volume); }},
       {"--mute", "", "", "start with the sound off (Alt+M switches)",
        [](CommandLine& o, const std::string&) { o.mute = true; return std::string(); }},
+      {"--colour-marks", "", "", "mark each alien colour with a shape of its own",
+       [](CommandLine& o, const std::string&) { o.colourMarks = true; return std::string(); }},
       {"--record", "", "FILE", "record the game's keys into FILE as it is played",
        [](CommandLine& o, const std::string& v) {
          if (v.empty()) return std::string("empty file name");

@@ -14,7 +14,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   // For this run only, over the settings file; unset: as the file says.
-  std::optional<bool> fullscreen, mute;
+  std::optional<bool> fullscreen, mute, colourMarks;
   std::optional<int> scale, volume;
   std::string recordFile;  // --record: keep this game's keys in this file
   std::string playFile;    // --play: show this recording instead of taking keys

@@ -66,6 +66,7 @@ std::string apply(Settings& s, std::string_view key, std::string_view value, int
   if (key == "pause_on_focus_loss") return yesNo(s.pauseOnFocusLoss);
   if (key == "record") return yesNo(s.record);
   if (key == "overlay") return yesNo(s.overlay);
+  if (key == "colour_marks") return yesNo(s.colourMarks);
   if (key == "scale") {
     return parseNumber(value, 0, Settings::kMaxScale, s.scale) ? "" : "'scale' is a whole number from 0 to 8";
   }
@@ -159,7 +160,9 @@ std::string defaultSettingsText() {
          "# Keep a recording of every run: yes or no.\n"
          "record = no\n"
          "# Short messages over the picture (paused, sound off, screenshot ...): yes or no.\n"
-         "overlay = yes\n";
+         "overlay = yes\n"
+         "# Mark each alien colour with a shape of its own, for colour-blind players: yes or no.\n"
+         "colour_marks = no\n";
 }
 
 std::string settingsPath() { return platform::settingsPath(); }

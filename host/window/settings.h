@@ -32,6 +32,7 @@ struct Settings {
   bool overlay = true;  // the host's messages over the picture
   // Not a setting: there was no file yet (this run wrote the defaults).
   bool firstStart = false;
+  bool colourMarks = false;  // a shape of its own on each alien colour (host/picture/colour_marks.h)
 
   static constexpr int kMaxScale = 8;
   static constexpr int kMaxVolume = 100;

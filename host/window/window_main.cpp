@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/program_flow.h"
+#include "host/picture/colour_marks.h"
 #include "host/picture/host_messages.h"
 #include "host/picture/overlay.h"
 #include "host/picture/text_page.h"
@@ -128,7 +129,8 @@ class MainLoop {
         trace_(trace),
         keys_([this](const KeyEvent& k) { toGame(k); }),
         pads_([this](const KeyEvent& k) { fromPad(k); }),
-        messages_(settings.overlay) {
+        messages_(settings.overlay),
+        colourMarks_(settings.colourMarks) {
     bindKeys(keys_, settings);
     if (settings.gamepad) pads_.start();
     video_.setOverlay(&overlay_);
@@ -230,15 +232,32 @@ class MainLoop {
   // The overlay at the height of the picture about to be shown, with the
   // messages drawn into it anew when that changed it.
   void followPicture() {
-    overlay_.setHeight(shown_->mode == ScreenMode::Graphics640x480 ? kScreenHeight : kTextPageHeight);
-    messages_.draw(overlay_, steadyNanos());
+    const int height = shown_->mode == ScreenMode::Graphics640x480 ? kScreenHeight : kTextPageHeight;
+    overlay_.setHeight(height);
+    if (!colourMarks_) {
+      messages_.draw(overlay_, steadyNanos());
+      return;
+    }
+    messageLayer_.setHeight(height);
+    messages_.draw(messageLayer_, steadyNanos());
+    markPicture();
+  }
+
+  // The colour marks of the picture about to be shown, where its figures
+  // stand, with the messages over them.
+  void markPicture() {
+    overlay_.clear();
+    drawColourMarks(*shown_, overlay_);
+    inkOver(overlay_, messageLayer_);
   }
 
   // The messages as they stand now ("paused" for as long as the pause
   // lasts); the window shows them again when they changed.
   void updateMessages() {
     messages_.hold(controls_.paused() ? "paused" : "");
-    if (messages_.draw(overlay_, steadyNanos())) video_.overlayChanged(*shown_);
+    if (!messages_.draw(colourMarks_ ? messageLayer_ : overlay_, steadyNanos())) return;
+    if (colourMarks_) markPicture();
+    video_.overlayChanged(*shown_);
   }
 
   void handle(const SDL_Event& event) {
@@ -337,8 +356,12 @@ class MainLoop {
   bool redraw_ = false;
   bool toggleWanted_ = false;  // Alt+Enter pressed since the last refresh
   bool frameReady_ = false;
-  Overlay overlay_;
+  Overlay overlay_;  // what the window shows over the picture
   HostMessages messages_;
+  // With the colour marks the messages have a layer of their own, drawn
+  // over the marks into overlay_ for each picture.
+  const bool colourMarks_;
+  Overlay messageLayer_;
 };
 
 // The settings file, then the command line over it.
@@ -354,6 +377,7 @@ Settings readSettings(const CommandLine& options) {
   settings.mute = options.mute.value_or(settings.mute);
   settings.scale = options.scale.value_or(settings.scale);
   settings.volume = options.volume.value_or(settings.volume);
+  settings.colourMarks = options.colourMarks.value_or(settings.colourMarks);
   return settings;
 }
 

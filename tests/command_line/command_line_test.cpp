@@ -76,13 +76,16 @@ TEST(CommandLine, TakesAValueAsTheNextArgumentOrAfterAnEqualsSign) {
 
 TEST(CommandLine, WindowOptionsOverrideTheSettingsForOneRun) {
   const ParsedCommandLine none = parseCommandLine({});
-  EXPECT_FALSE(none.options.fullscreen || none.options.mute || none.options.scale || none.options.volume);
-  const ParsedCommandLine all = parseCommandLine({"--fullscreen", "--scale", "3", "--volume=0", "--mute"});
+  EXPECT_FALSE(none.options.fullscreen || none.options.mute || none.options.scale || none.options.volume ||
+               none.options.colourMarks);
+  const ParsedCommandLine all =
+      parseCommandLine({"--fullscreen", "--scale", "3", "--volume=0", "--mute", "--colour-marks"});
   EXPECT_EQ(all.error, "");
   EXPECT_EQ(all.options.fullscreen, true);
   EXPECT_EQ(all.options.mute, true);
   EXPECT_EQ(all.options.scale, 3);
   EXPECT_EQ(all.options.volume, 0);
+  EXPECT_EQ(all.options.colourMarks, true);
   const std::pair<std::vector<std::string>, std::string> bad[] = {
       {{"--scale", "9"}, "--scale: '9' is not a whole number from 0 to 8"},
       {{"--volume=loud"}, "--volume: 'loud' is not a whole number from 0 to 100"},

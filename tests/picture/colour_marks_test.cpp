@@ -148,6 +148,16 @@ TEST_F(FourColours, NothingIsMarkedBehindTheBlackPaletteOrOffTheGraphicsScreen) 
   EXPECT_TRUE(overlay.empty());
 }
 
+TEST(InkOver, TheUpperLayersInksCoverTheLowerAndItsTransparencyLeavesIt) {
+  Overlay marks, messages;
+  marks.fill(10, 10, 4, 1, Ink::White);
+  messages.fill(12, 10, 4, 1, Ink::Black);
+  messages.put(11, 10, Ink::None);
+  inkOver(marks, messages);
+  const Ink expected[] = {Ink::None, Ink::White, Ink::White, Ink::Black, Ink::Black, Ink::Black, Ink::Black, Ink::None};
+  for (int x = 9; x < 17; ++x) EXPECT_EQ(marks.at(x, 10), expected[x - 9]) << x;
+}
+
 TEST(ColourDifference, MatchesThePublishedCiede2000Pairs) {
   EXPECT_NEAR(DeltaE2000({50, 2.6772, -79.7751}, {50, 0, -82.7485}), 2.0425, 1e-4);
   EXPECT_NEAR(DeltaE2000({50, 2.5, 0}, {73, 25, -18}), 27.1492, 1e-4);

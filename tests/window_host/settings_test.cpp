@@ -48,13 +48,14 @@ TEST(Settings, TheDefaultFileGivesTheDefaultsAndNoWarning) {
   EXPECT_FALSE(s.pauseOnFocusLoss);
   EXPECT_FALSE(s.record);
   EXPECT_TRUE(s.overlay);
+  EXPECT_FALSE(s.colourMarks);
 }
 
 TEST(Settings, GoodLinesAreUsedWithSpacesCommentsAndAnyCaseOfKeyNames) {
   Settings s;
   EXPECT_TRUE(warningsOf("# mine\n\n  fullscreen=yes\nscale = 3\r\nvolume = 100\nmute = yes\n"
                          "aim_left = Left, z\naim_right =right,X\nfire = Return\ngamepad = no\n"
-                         "pause_on_focus_loss = yes\nrecord = yes\noverlay = no",
+                         "pause_on_focus_loss = yes\nrecord = yes\noverlay = no\ncolour_marks = yes",
                          &s)
                   .empty());
   EXPECT_TRUE(s.fullscreen);
@@ -69,6 +70,7 @@ TEST(Settings, GoodLinesAreUsedWithSpacesCommentsAndAnyCaseOfKeyNames) {
   EXPECT_TRUE(s.pauseOnFocusLoss);
   EXPECT_TRUE(s.record);
   EXPECT_FALSE(s.overlay);
+  EXPECT_TRUE(s.colourMarks);
 }
 
 TEST(Settings, TheArrowsAimUnlessTheFileGivesTheirKeysOtherwise) {
