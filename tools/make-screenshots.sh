@@ -47,3 +47,15 @@ trap 'rm -rf "$state_dir"' EXIT
 grep -q '"level": 7,' "$state_dir/victory.json" || { echo "the replay of $keys is not in the victory at $when s" >&2; exit 1; }
 grep -q '"ended": true,' "$state_dir/end.json" || { echo "the replay of $keys did not end on the farewell page" >&2; exit 1; }
 echo "docs/screenshots/victory.png ($(stat -c %s docs/screenshots/victory.png) bytes, at $when s)"
+
+# The colour marks: the won game's first picture of stage 5 (four colours, a
+# green alien in flight) as everyone sees it, and with the aid on.
+marked=$build/vortaki-marked-picture
+if [[ ! -x $marked ]]; then
+  cmake -S . -B "$build" >/dev/null
+  cmake --build "$build" --target vortaki-marked-picture -j"$(nproc)" >/dev/null
+fi
+"$tool" --keys "$keys" --until 72 --png "71.1=docs/screenshots/stage5.png" --state "71.1=$state_dir/stage5.json"
+grep -q '"colourCount": 4,' "$state_dir/stage5.json" || { echo "the replay of $keys is not in a stage of four colours at 71.1 s" >&2; exit 1; }
+"$marked" "$keys" 71.1 docs/screenshots/colour-marks.png
+for name in stage5 colour-marks; do echo "docs/screenshots/$name.png ($(stat -c %s "docs/screenshots/$name.png") bytes)"; done
