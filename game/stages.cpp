@@ -99,8 +99,8 @@ void FillStage(float level) {
 // The cannon drawn in `colour`: circle first, then the line.
 void DrawAim(int colour) {
   DrawCircle(gs.aimX, gs.aimY, 10, colour);
+  NoteCannon(colour);  // with its muzzle, before the next step can show it
   DrawLine(360, 480, gs.aimX, gs.aimY, colour);
-  NoteCannon(colour);
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ void DrawPlayScreen() {
   DrawBox(kWallLeft - 1, kPlayfieldTop - 1, kWallRight + 1, 480, 6);
   DrawLine(kWallLeft, kDangerLineY, kWallRight, kDangerLineY, 15);
   DrawCircle(gs.aimX, gs.aimY, 10, AsColour(gs.curColour));
-  DrawLine(360, 480, gs.aimX, gs.aimY, AsColour(gs.curColour));
   NoteCannon(AsColour(gs.curColour));
+  DrawLine(360, 480, gs.aimX, gs.aimY, AsColour(gs.curColour));
   FillBox(40, 80, 180, 200, 0);
   PrintAt(7, 7, "SCORE:");
   PrintAt(9, 7, "LEVEL:");

@@ -5,7 +5,9 @@
 // behind where an alien has gone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,20 @@ std::vector<Figure> FacesIn(const Frame& f) {
   return faces;
 }
 
+// The cannon's muzzle in an alien colour: the aim point on its path, with
+// the ring of radius 10 around it in that colour.
+std::optional<Figure> CannonIn(const Frame& f) {
+  // Only on the play screen: its brown walls and the danger line.
+  if (At(f, 219, 300) != 6 || At(f, 501, 300) != 6 || At(f, 230, 420) != 15) return std::nullopt;
+  for (int x = 331; x <= 389; ++x) {
+    const int y = 440 + std::abs(x - 360);
+    const std::uint8_t c = At(f, x - 10, y);
+    if (c >= 2 && c <= 5 && At(f, x + 10, y) == c && At(f, x, y - 10) == c && At(f, x, y) == c)
+      return Figure{static_cast<std::int16_t>(x - 10), static_cast<std::int16_t>(y - 10), 21, 21, c};
+  }
+  return std::nullopt;
+}
+
 bool Overlaps(const Figure& a, const Figure& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -60,6 +76,15 @@ std::string Check(const Frame& f, Seen& seen) {
   std::vector<Figure> aliens;
   for (const Figure& g : f.figures) {
     if (g.colour >= 2 && g.colour <= 5) aliens.push_back(g);
+  }
+  if (const std::optional<Figure> cannon = CannonIn(f)) {
+    bool told = false;
+    for (const Figure& g : f.figures) told |= g == *cannon;
+    bool covered = false;  // a flight starts over the muzzle
+    for (const Figure& g : f.figures) covered |= g.w == 41 && Overlaps(g, *cannon);
+    if (!told && !covered)
+      return "the cannon in colour " + std::to_string(cannon->colour) + " at " + std::to_string(cannon->centreX()) +
+             "," + std::to_string(cannon->centreY()) + " is no figure";
   }
   for (const Figure& face : FacesIn(f)) {
     bool told = false;

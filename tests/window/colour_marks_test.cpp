@@ -157,16 +157,17 @@ class ColourMarksInXvfb : public XSession {
     return t;
   }
 
-  // The paused window once it stands still.
-  Picture still() const {
-    Picture last = capture();
-    for (int i = 0; i < 50; ++i) {
+  // What is wrong with the paused window against `game` marked (or, with
+  // `marked` false, `game` itself), once the window has caught up with the pause.
+  std::string windowAgainst(const Picture& game, bool marked) const {
+    std::string wrong = "no picture";
+    for (const auto until = SteadyClock::now() + 10s; SteadyClock::now() < until;) {
+      const Picture shown = capture();
+      wrong = marked ? marksWrong(shown, game) : (shown.rgb == game.rgb ? "" : "not the game's picture");
+      if (wrong.empty()) break;
       std::this_thread::sleep_for(100ms);
-      Picture now = capture();
-      if (now.width > 0 && now.rgb == last.rgb) return now;
-      last = std::move(now);
     }
-    return last;
+    return wrong;
   }
 
   // Alt+S: the game's own picture of the paused moment.
@@ -217,7 +218,7 @@ TEST_F(ColourMarksInXvfb, EachAlienOfAFourColourStageCarriesItsMarkBeforeAndAfte
   std::set<int> colours;
   for (const Face& f : facesIn(game)) colours.insert(f.colour);
   EXPECT_EQ(colours, (std::set<int>{2, 3, 4, 5})) << "not the stage's four colours";
-  EXPECT_EQ(marksWrong(still(), game), "");
+  EXPECT_EQ(windowAgainst(game, true), "");
 
   // The recorded shots at the speed they were played: each picture's faces
   // carry their marks as they fly and fall. A capture that finds a face
@@ -252,7 +253,7 @@ TEST_F(ColourMarksInXvfb, EachAlienOfAFourColourStageCarriesItsMarkBeforeAndAfte
   // After them, none is left where an alien has gone.
   pause();
   const Picture after = screenshot();
-  EXPECT_EQ(marksWrong(still(), after), "");
+  EXPECT_EQ(windowAgainst(after, true), "");
   EXPECT_TRUE(after.rgb == endAndReplay().rgb) << "the aid changed the game's own picture";
 }
 
@@ -260,9 +261,8 @@ TEST_F(ColourMarksInXvfb, WithoutTheAidTheWindowIsTheReplaysPictureOfTheSameMome
   // Stage 1 in play.
   showUntil("", [](const Picture& p) { return shows(p, 2); });
   if (HasFatalFailure()) return;
-  const Picture window = still();
   const Picture game = screenshot();
-  EXPECT_TRUE(window.rgb == game.rgb);
+  EXPECT_EQ(windowAgainst(game, false), "");
   EXPECT_TRUE(game.rgb == endAndReplay().rgb) << "not the replay's picture of the moment";
 }
 
