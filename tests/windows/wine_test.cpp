@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace vortaki::testing;
 
 // X keycodes of the server's default keymap.
-constexpr int kKey1 = 10, kKeypad6 = 85, kRight = 114, kSpace = 65;
+constexpr int kKey1 = 10, kKeypad6 = 85, kRight = 114, kSpace = 65, kReturn = 36;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -188,6 +188,40 @@ TEST_F(Wine, KeypadSixAndTheBoundRightArrowAimAndSpaceFires) {
   EXPECT_EQ(closeAndWait(), 0);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
+}
+
+TEST_F(Wine, ABadCommandLineIsShownInAMessageBoxAndEndsWithTheUsageStatus) {
+  startGame(programs_ / "vortaki.exe", {"--scale", "nine"});
+  // The box is the program's only window; Return presses its OK.
+  key(kReturn);
+  EXPECT_EQ(waitExit(game_, 20000ms), 2);
+  game_ = -1;
+  EXPECT_NE(readFile(home_ + "/game-output.txt").find("vortaki: --scale: 'nine' is not a whole number"), std::string::npos)
+      << readFile(home_ + "/game-output.txt");
+}
+
+// What Explorer and the taskbar read from the programs: the subsystem
+// (vortaki.exe has no console window, vortaki-replay.exe is a console
+// program), the version resource and the icon.
+TEST_F(Wine, TheProgramsAreWindowedAndConsoleWithTheirVersionAndIcon) {
+  const auto subsystem = [](const std::string& exe) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(exe[i]); };
+    const std::size_t pe = at(0x3c) | at(0x3d) << 8;
+    return at(pe + 24 + 68) | at(pe + 24 + 69) << 8;  // IMAGE_OPTIONAL_HEADER64.Subsystem
+  };
+  const auto wide = [](const std::string& text) {
+    std::string utf16;
+    for (const char c : text) utf16 += {c, '\0'};
+    return utf16;
+  };
+  for (const auto& [name, expected] : {std::pair<const char*, int>{"vortaki.exe", 2}, {"vortaki-replay.exe", 3}}) {
+    const std::string exe = readFile(programs_ / name);
+    ASSERT_GT(exe.size(), 4096u) << name;
+    EXPECT_EQ(subsystem(exe), expected) << name << ": 2 is a windowed program, 3 a console one";
+    EXPECT_NE(exe.find(wide("VS_VERSION_INFO")), std::string::npos) << name << ": no version resource";
+    EXPECT_NE(exe.find(wide("ProductVersion")), std::string::npos) << name;
+    EXPECT_NE(exe.find("\x89PNG\r\n\x1a\n"), std::string::npos) << name << ": no icon pictures";
+  }
 }
 
 // The replay tool for Windows against this build's: the same PNG, WAV and
