@@ -55,7 +55,9 @@ std::optional<Figure> CannonIn(const Frame& f) {
   for (int x = 331; x <= 389; ++x) {
     const int y = 440 + std::abs(x - 360);
     const std::uint8_t c = At(f, x - 10, y);
-    if (c >= 2 && c <= 5 && At(f, x + 10, y) == c && At(f, x, y - 10) == c && At(f, x, y) == c)
+    // Just inside the ring is black: no stretch of the line passes for a muzzle.
+    const bool hollow = At(f, x - 9, y) != c && At(f, x + 9, y) != c && At(f, x, y - 9) != c;
+    if (c >= 2 && c <= 5 && hollow && At(f, x + 10, y) == c && At(f, x, y - 10) == c && At(f, x, y) == c)
       return Figure{static_cast<std::int16_t>(x - 10), static_cast<std::int16_t>(y - 10), 21, 21, c};
   }
   return std::nullopt;

@@ -9,6 +9,7 @@ sounds at the same emulated moments, the marks aside.
 import base64
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -30,6 +31,9 @@ PULSING = 5           # the menu's pulsing attribute
 ARGS = {}
 # A game recorded in the window (vortaki --record): played from the menu to
 # the game-over prompt, then quit.
+# The cost table's version, as a recording's header names it.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../seam/pacing_costs.h")) as _costs:
+    COSTS = int(re.search(r"kCostTableVersion = (\d+);", _costs.read()).group(1))
 WINDOW_RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window-game.keys")
 
 
@@ -122,11 +126,33 @@ PALETTE = [tuple(round(level * 255 / 63) for level in rgb) for rgb in (
     (0, 0, 0), (0, 0, 42), (0, 42, 0), (0, 42, 42), (42, 0, 0), (42, 0, 42), (42, 21, 0), (42, 42, 42),
     (21, 21, 21), (21, 21, 63), (21, 63, 21), (21, 63, 63), (63, 21, 21), (63, 21, 63), (63, 63, 21), (63, 63, 63))]
 PALETTE_RGBA = [bytes(rgb) + b"\xff" for rgb in PALETTE]
-# The mark of green (attribute 2), the one colour of the first stage: a white
-# bar 11 x 3 in a black frame, centred on the alien's middle, 13 x 13 in all.
+# The colour marks' shapes, white in a black edge, centred on an alien's
+# middle, 13 x 13 in all: green a bar, cyan a ring, red a cross, magenta a square.
 MARK = 13
-GREEN_MARK = {(x, y): (255, 255, 255) if 1 <= x <= 11 and 5 <= y <= 7 else (0, 0, 0)
-              for x in range(13) for y in range(4, 9)}
+SHAPES = {
+    2: ["           ", "           ", "           ", "           ", "###########", "###########", "###########",
+        "           ", "           ", "           ", "           "],
+    3: ["   #####   ", "  ##   ##  ", " ##     ## ", "##       ##", "#         #", "#         #", "#         #",
+        "##       ##", " ##     ## ", "  ##   ##  ", "   #####   "],
+    4: ["##       ##", "###     ###", " ###   ### ", "  ### ###  ", "   #####   ", "    ###    ", "   #####   ",
+        "  ### ###  ", " ###   ### ", "###     ###", "##       ##"],
+    5: ["           ", "           ", "  #######  ", "  #######  ", "  #######  ", "  #######  ", "  #######  ",
+        "  #######  ", "  #######  ", "           ", "           "],
+}
+
+
+def mark_of(colour):
+    """{(x, y): rgb} of the mark's inked pixels in its 13 x 13 square."""
+    def white(x, y):
+        return 1 <= x <= 11 and 1 <= y <= 11 and SHAPES[colour][y - 1][x - 1] == "#"
+    mark = {}
+    for y in range(MARK):
+        for x in range(MARK):
+            if white(x, y):
+                mark[(x, y)] = (255, 255, 255)
+            elif any(white(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                mark[(x, y)] = (0, 0, 0)
+    return mark
 
 
 def faces(attributes):
@@ -473,31 +499,33 @@ class WebPage(unittest.TestCase):
         self.browser.evaluate("document.getElementById('games-close').click()")
 
     def marked_picture(self):
-        """The canvas against the frame it shows: every alien carries the green
-        mark at its middle, and every other pixel is the frame's own colour.
-        Returns the aliens' middles."""
+        """The canvas against the frame it shows: every alien and the cannon
+        carry the mark of their colour at their middle, and every other pixel
+        is the frame's own colour. Returns the aliens' middles and colours."""
         at, width, height, rgba, attributes = self.picture()
         self.assertEqual((width, height), (640, 480))
-        middles = [(x, y) for x, y, colour in faces(attributes) if colour == 2]
-
-        def marked_at(x, y):
-            def at(i):
-                return tuple(rgba[4 * i:4 * i + 3])
-            return all(at((y - MARK // 2 + dy) * 640 + x - MARK // 2 + dx) == rgb for (dx, dy), rgb in GREEN_MARK.items())
-        # The cannon, green since it was last aimed, carries the mark at its aim
-        # point, somewhere on the path y = 440 + |x - 360|.
-        cannon = [(x, 440 + abs(x - 360)) for x in range(331, 390) if marked_at(x, 440 + abs(x - 360))]
-        self.assertEqual(len(cannon), 1, "the cannon's mark, not once")
+        aliens = [face for face in faces(attributes) if 2 <= face[2] <= 5]
+        marked = list(aliens)
+        # The cannon in an alien colour: the aim point on its path y = 440 + |x - 360|,
+        # the ring of radius 10 around it.
+        for x in range(331, 390):
+            y = 440 + abs(x - 360)
+            c = attributes[y * 640 + x - 10]
+            ring = (attributes[y * 640 + x + 10], attributes[(y - 10) * 640 + x], attributes[y * 640 + x])
+            inside = (attributes[y * 640 + x - 9], attributes[y * 640 + x + 9], attributes[(y - 9) * 640 + x])
+            if 2 <= c <= 5 and ring == (c, c, c) and c not in inside:
+                marked.append((x, y, c))
+                break
         expected = bytearray(b"".join(PALETTE_RGBA[a] for a in attributes))
-        for x, y in middles + cannon:
-            for (dx, dy), rgb in GREEN_MARK.items():
+        for x, y, colour in marked:
+            for (dx, dy), rgb in mark_of(colour).items():
                 i = 4 * ((y - MARK // 2 + dy) * 640 + x - MARK // 2 + dx)
                 expected[i:i + 3] = bytes(rgb)
         wrong = [i // 4 for i in range(0, len(expected), 4) if expected[i:i + 4] != rgba[i:i + 4]] \
             if expected != rgba else []
         self.assertEqual(wrong[:3], [], "picture at %s s: %d pixels are not the frame's or its marks'" % (
             seconds(at), len(wrong)))
-        return middles
+        return aliens
 
     def test_7a_colour_marks_follow_every_alien_and_are_kept_in_the_browser(self):
         self.assertEqual(self.browser.evaluate("document.getElementById('marks').textContent"), "marks on")
@@ -512,7 +540,7 @@ class WebPage(unittest.TestCase):
         flying = set()
         deadline = time.monotonic() + 30
         while len(flying) < 2 and time.monotonic() < deadline:
-            for x, y in self.marked_picture():
+            for x, y, _ in self.marked_picture():
                 if (x - 200) % 40 or (y + 20) % 40:
                     flying.add((x, y))
         self.assertGreaterEqual(len(flying), 2, "the flight was not seen in two places")
@@ -612,6 +640,29 @@ class WebPage(unittest.TestCase):
             return seen;
         })()""")
         self.assertEqual(kept, [0, "game6 game7 game5 game4 game3", "bigger"])
+
+
+    def test_9c_a_stage_of_four_colours_carries_every_colours_mark(self):
+        # The won game of the README's pictures, watched up to stage 5 and paused there.
+        won = os.path.join(self.folder, "won.keys")
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../docs/screenshots/victory.keys")) as f:
+            presses = [line for line in f if line.strip() and not line.startswith("#") and float(line.split()[0]) < 80]
+        with open(won, "w") as f:
+            f.write("# vortaki recording clock=%s costs=%d\n" % (CLOCK, COSTS))
+            f.writelines(presses)
+        self.choose_file(won)
+        self.browser.wait_for("(s => s.ready && s.card.includes('to watch won.keys'))(vortakiPage.test.state())",
+                              timeout=30)
+        self.browser.key("Space", " ", " ", 32)
+        self.browser.wait_for("vortakiPage.test.state().started")
+        deadline = time.monotonic() + 150
+        while time.monotonic() < deadline and not any(c == 5 for _, _, c in faces(self.picture()[4])):
+            time.sleep(0.2)
+        self.browser.key("Pause", "Pause", "", 19)
+        self.browser.wait_for("vortakiPage.test.state().paused")
+        self.browser.evaluate("vortakiPage.colourMarks() || document.getElementById('marks').click()")
+        colours = {c for _, _, c in self.marked_picture()}
+        self.assertEqual(colours, {2, 3, 4, 5}, "not a stage of four colours")
 
 
 if __name__ == "__main__":

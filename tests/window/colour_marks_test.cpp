@@ -76,7 +76,9 @@ std::optional<Face> cannonIn(const Picture& p) {
   for (int x = 331; x <= 389; ++x) {
     const int y = 440 + std::abs(x - 360);
     const int c = colourOf(p.at(x - 10, y));
-    if (c != 0 && colourOf(p.at(x + 10, y)) == c && colourOf(p.at(x, y - 10)) == c && colourOf(p.at(x, y)) == c) {
+    // Just inside the ring is black: no stretch of the line passes for a muzzle.
+    const bool hollow = colourOf(p.at(x - 9, y)) != c && colourOf(p.at(x + 9, y)) != c && colourOf(p.at(x, y - 9)) != c;
+    if (c != 0 && hollow && colourOf(p.at(x + 10, y)) == c && colourOf(p.at(x, y - 10)) == c && colourOf(p.at(x, y)) == c) {
       return Face{x, y, c};
     }
   }
