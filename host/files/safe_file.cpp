@@ -130,16 +130,9 @@ void SafeFile::openStream(int fd) {
   }
 }
 
-SafeFile::~SafeFile() { discard(); }
-
 void SafeFile::failWithErrno(const char* what) {
   const int saved = errno;
   if (ok()) error_ = path_ + ": " + what + ": " + std::strerror(saved);
-  discard();
-}
-
-void SafeFile::fail(const std::string& reason) {
-  if (ok()) error_ = path_ + ": " + reason;
   discard();
 }
 
@@ -150,22 +143,6 @@ void SafeFile::discard() {
   temporary_.clear();
   forgetTemporary(remembered_);
   remembered_ = -1;
-}
-
-bool SafeFile::write(const void* data, std::size_t size) {
-  if (!ok()) return false;
-  if (size > 0 && std::fwrite(data, 1, size, file_) != size) failWithErrno("cannot write");
-  return ok();
-}
-
-bool SafeFile::seek(long offset) {
-  if (!ok()) return false;
-  if (streamed_) {
-    fail("cannot seek on a stream");
-    return false;
-  }
-  if (std::fseek(file_, offset, SEEK_SET) != 0) failWithErrno("cannot write");
-  return ok();
 }
 
 bool SafeFile::commit() {
@@ -215,13 +192,6 @@ int SafeFile::commitKeepingOpen() {
   if (commit()) return kept;
   ::close(kept);
   return -1;
-}
-
-bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& error, SafeFile::Dash dash) {
-  SafeFile file(path, dash);
-  if (file.write(bytes) && file.commit()) return true;
-  error = file.error();
-  return false;
 }
 
 std::string unwritableOutput(const std::string& path) {

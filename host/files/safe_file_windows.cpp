@@ -127,8 +127,6 @@ void SafeFile::openStream(int fd) {
   }
 }
 
-SafeFile::~SafeFile() { discard(); }
-
 void SafeFile::failWithErrno(const char* what) {
   const int saved = errno;
   char reason[128];
@@ -136,32 +134,11 @@ void SafeFile::failWithErrno(const char* what) {
   fail(std::string(what) + ": " + reason);
 }
 
-void SafeFile::fail(const std::string& reason) {
-  if (ok()) error_ = path_ + ": " + reason;
-  discard();
-}
-
 void SafeFile::discard() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   if (!temporary_.empty()) DeleteFileW(wideOf(temporary_).c_str());
   temporary_.clear();
-}
-
-bool SafeFile::write(const void* data, std::size_t size) {
-  if (!ok()) return false;
-  if (size > 0 && std::fwrite(data, 1, size, file_) != size) failWithErrno("cannot write");
-  return ok();
-}
-
-bool SafeFile::seek(long offset) {
-  if (!ok()) return false;
-  if (streamed_) {
-    fail("cannot seek on a stream");
-    return false;
-  }
-  if (std::fseek(file_, offset, SEEK_SET) != 0) failWithErrno("cannot write");
-  return ok();
 }
 
 bool SafeFile::commit() {
@@ -218,13 +195,6 @@ int SafeFile::commitKeepingOpen() {
   if (commit()) return fd;
   _close(fd);
   return -1;
-}
-
-bool writeFileSafely(const std::string& path, std::string_view bytes, std::string& error, SafeFile::Dash dash) {
-  SafeFile file(path, dash);
-  if (file.write(bytes) && file.commit()) return true;
-  error = file.error();
-  return false;
 }
 
 std::string unwritableOutput(const std::string& path) {
