@@ -498,10 +498,14 @@ class WebPage(unittest.TestCase):
         self.assertEqual(replayed, state, "the downloaded game replays to another state")
         self.browser.evaluate("document.getElementById('games-close').click()")
 
-    def marked_picture(self):
+    def marked_picture(self, launching=False):
         """The canvas against the frame it shows: every alien and the cannon
         carry the mark of their colour at their middle, and every other pixel
-        is the frame's own colour. Returns the aliens' middles and colours."""
+        is the frame's own colour. Returns the aliens' middles and colours.
+        `launching`: a picture of a flight, in which the alien may still lie
+        over the cannon. Xor-ed together, neither the face nor the ring can be
+        found in the pixels, though the page rightly marks both; the pixels
+        around the cannon are then not judged."""
         at, width, height, rgba, attributes = self.picture()
         self.assertEqual((width, height), (640, 480))
         aliens = [face for face in faces(attributes) if 2 <= face[2] <= 5]
@@ -523,6 +527,8 @@ class WebPage(unittest.TestCase):
                 expected[i:i + 3] = bytes(rgb)
         wrong = [i // 4 for i in range(0, len(expected), 4) if expected[i:i + 4] != rgba[i:i + 4]] \
             if expected != rgba else []
+        if launching:
+            wrong = [i for i in wrong if not (300 <= i % 640 < 420 and i // 640 >= 400)]
         self.assertEqual(wrong[:3], [], "picture at %s s: %d pixels are not the frame's or its marks'" % (
             seconds(at), len(wrong)))
         return aliens
@@ -540,7 +546,7 @@ class WebPage(unittest.TestCase):
         flying = set()
         deadline = time.monotonic() + 30
         while len(flying) < 2 and time.monotonic() < deadline:
-            for x, y, _ in self.marked_picture():
+            for x, y, _ in self.marked_picture(launching=True):
                 if (x - 200) % 40 or (y + 20) % 40:
                     flying.add((x, y))
         self.assertGreaterEqual(len(flying), 2, "the flight was not seen in two places")
