@@ -9,29 +9,16 @@
 
 #include "host/files/safe_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scratch_folder.h"
 
 namespace vortaki {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SafeFileTest : public ::testing::Test {
+class SafeFileTest : public vortaki::testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("vortaki_files_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  static std::string read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  SafeFileTest() : ScratchFolder("vortaki_files_") {}
 
   // Every name in the directory: a temporary left behind shows here.
   std::string listing() const {
@@ -39,8 +26,6 @@ class SafeFileTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(dir_)) names += entry.path().filename().string() + " ";
     return names;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(SafeFileTest, ReplacesTheOldFileWhole) {

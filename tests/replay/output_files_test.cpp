@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "tests/support/private_devices.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -29,23 +30,9 @@ namespace fs = std::filesystem;
 
 const std::string kTool = VORTAKI_BINARY_DIR "/vortaki-replay";
 
-class OutputFiles : public ::testing::Test {
+class OutputFiles : public vortaki::testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("vortaki_outputs_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  static std::string read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  OutputFiles() : ScratchFolder("vortaki_outputs_") {}
 
   // The tool's exit status, its standard output and its messages.
   struct Run {
@@ -73,7 +60,6 @@ class OutputFiles : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
 };
 
 // As root, a temporary renamed over /dev/null replaced the device with a
