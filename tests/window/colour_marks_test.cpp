@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -51,7 +52,7 @@ int colourOf(std::uint32_t rgb) {
 
 struct Face {
   int x, y, colour;  // the middle
-  bool operator<(const Face& o) const { return std::tie(x, y, colour) < std::tie(o.x, o.y, o.colour); }
+  auto operator<=>(const Face&) const = default;
 };
 
 // The intact faces of alien colours: two pupils (white, with black left,
@@ -91,7 +92,11 @@ std::string marksWrong(const Picture& window, const Picture& game) {
   if (window.width != game.width || window.height != game.height) return "sizes differ";
   std::vector<int> expected(static_cast<std::size_t>(game.width) * game.height, -1);
   std::vector<Face> marked = facesIn(game);
-  if (const std::optional<Face> cannon = cannonIn(game)) marked.push_back(*cannon);
+  const std::optional<Face> cannon = cannonIn(game);
+  if (cannon) marked.push_back(*cannon);
+  // A shot just launched lies Xor-ed over the cannon, and the pixels show
+  // neither, though the window rightly marks both: their corner is not judged.
+  const auto launching = [&](int x, int y) { return !cannon && x >= 300 && x < 420 && y >= 400; };
   for (const Face& f : marked) {
     for (int y = 0; y < kColourMarkSize; ++y) {
       for (int x = 0; x < kColourMarkSize; ++x) {
@@ -108,7 +113,7 @@ std::string marksWrong(const Picture& window, const Picture& game) {
     for (int x = 0; x < game.width; ++x) {
       const int e = expected[static_cast<std::size_t>(y) * game.width + x];
       const std::uint32_t want = e >= 0 ? static_cast<std::uint32_t>(e) : game.at(x, y);
-      if (window.at(x, y) != want && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      if (window.at(x, y) != want && !launching(x, y) && wrong++ == 0) first = std::to_string(x) + "," + std::to_string(y);
     }
   }
   return wrong == 0 ? "" : std::to_string(wrong) + " pixels wrong, the first at " + first;
@@ -188,6 +193,28 @@ class ColourMarksInXvfb : public XSession {
     return {};
   }
 
+  // The game's picture of a paused moment at which nothing moves: the
+  // cannon shows and every alien found stands in its cell. A moving alien
+  // may be paused between its two places, a step behind the game's state,
+  // and one falling past another hides them both from the pixels: so the
+  // game goes on until nothing moves, and pauses again.
+  static bool still(const Picture& p) {
+    for (const Face& f : facesIn(p))
+      if ((f.x - 200) % 40 != 0 || (f.y - 20) % 40 != 0) return false;
+    return cannonIn(p).has_value();
+  }
+  Picture stillScreenshot() {
+    Picture shot = screenshot();
+    for (int tries = 0; tries < 10 && shot.width == 640 && !still(shot); ++tries) {
+      key(kPause);
+      EXPECT_TRUE(waitFor(still, 30s)) << "nothing stood still";
+      pause();
+      shot = screenshot();
+    }
+    EXPECT_TRUE(still(shot)) << "no paused moment at which nothing moved";
+    return shot;
+  }
+
   // Esc ends the show in its state: the replay tool's picture of that moment.
   Picture endAndReplay() {
     runCommand(onDisplay("xdotool key --window " + window_ + " Escape"));
@@ -223,28 +250,32 @@ TEST_F(ColourMarksInXvfb, EachAlienOfAFourColourStageCarriesItsMarkBeforeAndAfte
   EXPECT_EQ(windowAgainst(game, true), "");
 
   // The recorded shots at the speed they were played: each picture's faces
-  // carry their marks as they fly and fall. A capture that finds a face
-  // unmarked is taken again at once: a picture that stands so is a fault, one
-  // that the next present replaced may have been read half-way.
+  // carry their marks as they fly and fall. A face found unmarked must be
+  // marked, or gone, within two seconds: an alien falling past a stuck one
+  // lays its mark over its neighbour's for a frame or two, and a capture may
+  // read a present half-way. An alien that stays without its mark is a fault.
   key(kPause);
-  const auto unmarked = [](const Picture& p) -> std::optional<Face> {
-    for (const Face& f : facesIn(p)) {
-      for (int y = 0; y < kColourMarkSize; ++y)
-        for (int x = 0; x < kColourMarkSize; ++x) {
-          const Ink ink = colourMarkInk(f.colour, x, y);
-          const std::uint32_t shown = p.at(f.x - kColourMarkSize / 2 + x, f.y - kColourMarkSize / 2 + y);
-          if (ink != Ink::None && shown != (ink == Ink::White ? 0xFFFFFFu : 0u)) return f;
-        }
-    }
-    return std::nullopt;
+  const auto unmarked = [](const Picture& p, const Face& f) {
+    for (int y = 0; y < kColourMarkSize; ++y)
+      for (int x = 0; x < kColourMarkSize; ++x) {
+        const Ink ink = colourMarkInk(f.colour, x, y);
+        const std::uint32_t shown = p.at(f.x - kColourMarkSize / 2 + x, f.y - kColourMarkSize / 2 + y);
+        if (ink != Ink::None && shown != (ink == Ink::White ? 0xFFFFFFu : 0u)) return true;
+      }
+    return false;
   };
   std::set<Face> moving;
   for (const auto until = SteadyClock::now() + 12s; SteadyClock::now() < until;) {
     const Picture p = capture();
     if (p.width != 640) continue;
-    if (const std::optional<Face> f = unmarked(p)) {
-      EXPECT_FALSE(capture().rgb == p.rgb) << "an alien of colour " << f->colour << " at " << f->x << "," << f->y
-                                          << " stands without its mark";
+    for (const Face& f : facesIn(p)) {
+      if (!unmarked(p, f)) continue;
+      const auto markedOrGone = [&](const Picture& q) {
+        const std::vector<Face> faces = facesIn(q);
+        return std::find(faces.begin(), faces.end(), f) == faces.end() || !unmarked(q, f);
+      };
+      EXPECT_TRUE(waitFor(markedOrGone, 2s))
+          << "an alien of colour " << f.colour << " at " << f.x << "," << f.y << " stands without its mark";
     }
     for (const Face& f : facesIn(p)) {
       if ((f.x - 200) % 40 != 0 || (f.y - 20) % 40 != 0) moving.insert(f);
@@ -254,7 +285,7 @@ TEST_F(ColourMarksInXvfb, EachAlienOfAFourColourStageCarriesItsMarkBeforeAndAfte
 
   // After them, none is left where an alien has gone.
   pause();
-  const Picture after = screenshot();
+  const Picture after = stillScreenshot();
   EXPECT_EQ(windowAgainst(after, true), "");
   EXPECT_TRUE(after.rgb == endAndReplay().rgb) << "the aid changed the game's own picture";
 }
