@@ -8,7 +8,7 @@
 
 #include "host/web/web_controls.h"
 #include "host/web/web_keys.h"
-#include "seam/capped_warnings.h"
+#include "host/settings/capped_warnings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vortaki;

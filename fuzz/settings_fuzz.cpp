@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/window/settings.h"
-#include "seam/capped_warnings.h"
+#include "host/settings/capped_warnings.h"
 
 namespace {
 

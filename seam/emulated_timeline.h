@@ -39,6 +39,12 @@ class EmulatedTimeline {
 
   Nanos now() const { return now_; }
 
+  // `now + cost` without running past the end of the clock (kNever).
+  static Nanos later(Nanos now, Nanos cost) {
+    if (cost <= 0) return now;
+    return now > kNever - cost ? kNever : now + cost;
+  }
+
   // Charges the emulated cost of work just done; the clock stops at kNever.
   void charge(Nanos cost) { now_ = later(now_, cost); }
   // One dispatch point: a step of a game routine. The hottest call of all.
@@ -101,10 +107,6 @@ class EmulatedTimeline {
   Nanos stallBy(Nanos real, Nanos maxBehind) const { return now_ < real - maxBehind ? real - now_ : 0; }
 
  private:
-  static Nanos later(Nanos now, Nanos cost) {
-    if (cost <= 0) return now;
-    return now > kNever - cost ? kNever : now + cost;
-  }
   template <class Hand>
   bool handScheduled(Hand& hand) {
     const Nanos until = std::min(now_, stopAt_);

@@ -59,6 +59,20 @@ bool followDanglingLinks(std::string& path) {
   return false;
 }
 
+// Closes `fd`, keeping the errno of the step that failed before.
+void closeKeepingErrno(int fd) {
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+}
+
+// `fd` as a stream; null, with `fd` closed and errno kept, when that fails.
+std::FILE* streamOf(int fd) {
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) closeKeepingErrno(fd);
+  return file;
+}
+
 }  // namespace
 
 SafeFile::SafeFile(std::string path, Dash dash) : path_(std::move(path)) {
@@ -104,30 +118,18 @@ SafeFile::SafeFile(std::string path, Dash dash) : path_(std::move(path)) {
   }
   remembered_ = rememberTemporary(temporary_);
   if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
+    closeKeepingErrno(fd);
     failWithErrno("cannot keep its mode");
     return;
   }
-  file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    failWithErrno("cannot open");
-  }
+  file_ = streamOf(fd);
+  if (file_ == nullptr) failWithErrno("cannot open");
 }
 
 void SafeFile::openStream(int fd) {
   streamed_ = true;
-  file_ = ::fdopen(fd, "wb");
-  if (file_ == nullptr) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-    failWithErrno("cannot open");
-  }
+  file_ = streamOf(fd);
+  if (file_ == nullptr) failWithErrno("cannot open");
 }
 
 void SafeFile::failWithErrno(const char* what) {

@@ -11,16 +11,6 @@ namespace vortaki {
 
 HeadlessHost::HeadlessHost(TimeOfDay start) : start_(start) {}
 
-namespace {
-
-// `now + cost` without running past the end of the clock.
-Nanos later(Nanos now, Nanos cost) {
-  if (cost <= 0) return now;
-  return now > HeadlessHost::kNever - cost ? HeadlessHost::kNever : now + cost;
-}
-
-}  // namespace
-
 // Requests given out of time order are slotted in after every one due no later,
 // so each still happens at its own time.
 void HeadlessHost::scheduleSnapshot(Nanos at, std::function<void()> take, bool picture) {
@@ -49,7 +39,7 @@ bool HeadlessHost::blocked(const ScheduledSnapshot& s) const {
 }
 
 Nanos HeadlessHost::clockLimit() const {
-  return stopReached_ ? later(timeline_.stopTime(), kStopGrace) : timeline_.stopTime();
+  return stopReached_ ? EmulatedTimeline::later(timeline_.stopTime(), kStopGrace) : timeline_.stopTime();
 }
 
 Nanos HeadlessHost::nextEvent() const {
@@ -115,7 +105,7 @@ bool HeadlessHost::advanceAndDeliver(Nanos t, bool boundary) {
 }
 
 void HeadlessHost::spend(Nanos cost) {
-  const Nanos t = later(timeline_.now(), cost);
+  const Nanos t = EmulatedTimeline::later(timeline_.now(), cost);
   if (t < nextDue_) {
     timeline_.moveTo(t);
     return;
@@ -133,7 +123,9 @@ void HeadlessHost::stepBoundary() {
   boundaryWithDue();
 }
 
-void HeadlessHost::boundaryWithDue() { advanceTo(later(timeline_.now(), pacing::kDispatchPoint), true); }
+void HeadlessHost::boundaryWithDue() {
+  advanceTo(EmulatedTimeline::later(timeline_.now(), pacing::kDispatchPoint), true);
+}
 
 void HeadlessHost::waitUntil(Nanos deadline) {
   while (timeline_.now() < deadline) {

@@ -122,12 +122,17 @@ Band composeOverlay(const Overlay& overlay, const PixelRows& target, const Pictu
   const int ty0 = std::max(at.y + firstShowing(area.y0, overlay.height(), at.h), 0);
   const int ty1 = std::min(at.y + firstShowing(area.y1, overlay.height(), at.h), target.height);
   if (tx0 >= tx1 || ty0 >= ty1) return {};
+  // Each target column's layer column, worked out once rather than per pixel.
+  std::vector<int> layerColumn(static_cast<std::size_t>(tx1 - tx0));
+  for (int tx = tx0; tx < tx1; ++tx) {
+    layerColumn[static_cast<std::size_t>(tx - tx0)] =
+        static_cast<int>(static_cast<std::int64_t>(tx - at.x) * kScreenWidth / at.w);
+  }
   for (int ty = ty0; ty < ty1; ++ty) {
     const int ly = static_cast<int>(static_cast<std::int64_t>(ty - at.y) * overlay.height() / at.h);
     std::uint32_t* out = target.row(ty);
     for (int tx = tx0; tx < tx1; ++tx) {
-      const int lx = static_cast<int>(static_cast<std::int64_t>(tx - at.x) * kScreenWidth / at.w);
-      const Ink ink = overlay.at(lx, ly);
+      const Ink ink = overlay.at(layerColumn[static_cast<std::size_t>(tx - tx0)], ly);
       if (ink != Ink::None) out[tx] = inkColour(ink);
     }
   }

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/files/make_folders.h"
 #include "host/files/safe_file.h"
 #include "host/files/write_all.h"
 #include "host/platform/platform.h"
@@ -83,14 +84,12 @@ void RecordingFile::stopped(Nanos at) {
 std::string recordingsDirectory(std::string& error) {
   const std::string base = platform::stateFolder(error);
   if (base.empty()) return {};
-  const fs::path dir = platform::pathOf(base) / "vortaki" / "recordings";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    error = platform::utf8Of(dir) + ": " + ec.message();
+  const std::string dir = platform::utf8Of(platform::pathOf(base) / "vortaki" / "recordings");
+  if (const int failed = makeFolders(dir); failed != 0) {
+    error = dir + ": " + std::strerror(failed);
     return {};
   }
-  return platform::utf8Of(dir);
+  return dir;
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // the gamepad's table.
 #include "host/web/web_controls.h"
 
-#include "seam/capped_warnings.h"
-#include "seam/setting_lines.h"
+#include "host/settings/capped_warnings.h"
+#include "host/settings/setting_lines.h"
 #include "host/web/web_keys.h"
 
 namespace vortaki {

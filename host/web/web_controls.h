@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "seam/game_key.h"
+#include "host/keys/game_key.h"
 #include "seam/key_event.h"
 
 namespace vortaki {

@@ -10,8 +10,8 @@
 
 #include "host/platform/platform.h"
 #include "host/window/settings_file.h"
-#include "seam/capped_warnings.h"
-#include "seam/setting_lines.h"
+#include "host/settings/capped_warnings.h"
+#include "host/settings/setting_lines.h"
 
 namespace vortaki {
 

@@ -30,9 +30,9 @@ struct Settings {
   bool pauseOnFocusLoss = false;
   bool record = false;  // keep a recording of each run
   bool overlay = true;  // the host's messages over the picture
+  bool colourMarks = false;  // a shape of its own on each alien colour (host/picture/colour_marks.h)
   // Not a setting: there was no file yet (this run wrote the defaults).
   bool firstStart = false;
-  bool colourMarks = false;  // a shape of its own on each alien colour (host/picture/colour_marks.h)
 
   static constexpr int kMaxScale = 8;
   static constexpr int kMaxVolume = 100;

@@ -41,6 +41,7 @@ std::string writeNewSettingsFile(const std::string& path, const std::string& tex
 // wait for a pipe's writer.
 std::string readSettingsFile(const std::string& path, std::string& text, int& error) {
   error = 0;
+  const std::string tooLarge = "larger than " + std::to_string(kMaxSettingsBytes / 1024) + " kB";
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
@@ -51,7 +52,7 @@ std::string readSettingsFile(const std::string& path, std::string& text, int& er
   if (fstat(fd, &st) != 0) problem = std::strerror(errno);
   else if (S_ISDIR(st.st_mode)) problem = std::strerror(EISDIR);
   else if (!S_ISREG(st.st_mode)) problem = "not a regular file";
-  else if (static_cast<std::size_t>(st.st_size) > kMaxSettingsBytes) problem = "larger than " + std::to_string(kMaxSettingsBytes / 1024) + " kB";
+  else if (static_cast<std::size_t>(st.st_size) > kMaxSettingsBytes) problem = tooLarge;
   char buffer[4096];
   while (problem.empty()) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -60,7 +61,7 @@ std::string readSettingsFile(const std::string& path, std::string& text, int& er
     if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
     // It grew while it was read.
-    if (text.size() > kMaxSettingsBytes) problem = "larger than " + std::to_string(kMaxSettingsBytes / 1024) + " kB";
+    if (text.size() > kMaxSettingsBytes) problem = tooLarge;
   }
   close(fd);
   if (!problem.empty()) std::string().swap(text);

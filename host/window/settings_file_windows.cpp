@@ -8,9 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "host/files/make_folders.h"
 #include "host/platform/platform.h"
 #include "host/platform/wide_text.h"
 #include "host/window/settings.h"
@@ -53,8 +52,10 @@ std::string readSettingsFile(const std::string& path, std::string& text, int& er
 }
 
 std::string writeNewSettingsFile(const std::string& path, const std::string& text) {
-  std::error_code made;
-  std::filesystem::create_directories(platform::pathOf(path).parent_path(), made);
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos && slash > 0) {
+    if (const int failed = makeFolders(path.substr(0, slash)); failed != 0) return std::strerror(failed);
+  }
   const std::wstring target = platform::wideOf(path);
   const std::wstring temporary = target + L".new" + std::to_wstring(GetCurrentProcessId());
   const HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

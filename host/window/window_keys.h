@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "seam/game_key.h"
+#include "host/keys/game_key.h"
 #include "seam/key_event.h"
 #include "host/keys/pc_keyboard.h"
 

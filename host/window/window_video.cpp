@@ -238,15 +238,6 @@ void WindowVideo::redraw(const Frame& frame) {
   }
 }
 
-void WindowVideo::overlayChanged(const Frame& frame) {
-  if (window_ == nullptr || !sizeWithinLimit()) return;
-  if (renderer_ == nullptr) {
-    drawToSurface(frame);
-  } else {
-    present();
-  }
-}
-
 bool WindowVideo::overlayShown() const {
   return overlay_ != nullptr && !overlay_->empty() && overlay_->height() == height_;
 }

@@ -45,7 +45,7 @@ class WindowVideo {
   // The host's layer over the picture (null: none); it must outlive the
   // window. After it changes, overlayChanged draws the picture shown again.
   void setOverlay(const Overlay* overlay) { overlay_ = overlay; }
-  void overlayChanged(const Frame& frame);
+  void overlayChanged(const Frame& frame) { redraw(frame); }
   void toggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
   SDL_Window* window() const { return window_; }
